@@ -1,0 +1,359 @@
+#include "Bitmap_Skalieren.h"
+#include "Bildspeicher.h"
+#include "Zeilenbaender.h"
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <stdexcept>
+
+static_assert(LDBL_MANT_DIG == 64, "kernels and positions follow 80-bit extended arithmetic");
+
+// The vector helpers are only ever inlined, so their ABI does not matter.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
+std::function<void(const QString& text)> SkalierenFehlerMelden;
+
+namespace {
+constexpr long double Pi = 3.141592653589793238462643383279502884L;
+// Wider windows could overflow the 32-bit channel sums.
+constexpr long long GroessteFensterbreite = 1LL << 22;
+} // namespace
+
+float FilterKasten(float x)
+{
+    return (x > -0.5f && x <= 0.5f) ? 1.0f : 0.0f;
+}
+
+float FilterDreieck(float x)
+{
+    const long double a = std::fabs((long double)x);
+    return a < 1.0L ? float(1.0L - a) : 0.0f;
+}
+
+float FilterHermite(float x)
+{
+    const long double a = std::fabs((long double)x);
+    const long double q = (long double)x * x;
+    return a < 1.0L ? float((2.0L * a - 3.0L) * q + 1.0L) : 0.0f;
+}
+
+float FilterGlocke(float x)
+{
+    const long double a = std::fabs((long double)x);
+    if (a < 0.5L)
+        return float(0.75L - (long double)x * x);
+    if (a < 1.5L) {
+        const long double t = a - 1.5L;
+        return float(0.5L * t * t);
+    }
+    return 0.0f;
+}
+
+float FilterBSpline(float x)
+{
+    const long double a = std::fabs((long double)x);
+    const long double q = (long double)x * x;
+    if (a < 1.0L)
+        return float(a * a * a / 2.0L - q + 2.0L / 3.0L);
+    if (a < 2.0L) {
+        const long double t = 2.0L - a;
+        return float(t * t * t / 6.0L);
+    }
+    return 0.0f;
+}
+
+float Kardinalsinus(float x)
+{
+    if (x == 0.0f)
+        return 1.0f;
+    const float a = float((long double)x * Pi);
+    return float(std::sin((long double)a) / a);
+}
+
+float FilterLanczos3(float x)
+{
+    if (std::fabs((long double)x) < 3.0L)
+        return float((long double)Kardinalsinus(x) * Kardinalsinus(float((long double)x / 3.0L)));
+    return 0.0f;
+}
+
+float FilterMitchell(float x)
+{
+    const long double a = std::fabs((long double)x);
+    const long double q = (long double)x * x;
+    if (a < 1.0L)
+        return float((7.0L * a * a * a - 12.0L * q + 16.0L / 3.0L) / 6.0L);
+    if (a < 2.0L)
+        return float((-7.0L / 3.0L * a * a * a + 12.0L * q - 20.0L * a + 32.0L / 3.0L) / 6.0L);
+    return 0.0f;
+}
+
+namespace {
+using TKern = float (*)(float);
+constexpr TKern Kerne[7] = {FilterKasten, FilterDreieck, FilterHermite, FilterGlocke,
+                            FilterBSpline, FilterLanczos3, FilterMitchell};
+constexpr float Stuetzen[7] = {0.5f, 1.0f, 1.0f, 1.5f, 2.0f, 3.0f, 2.0f};
+
+int Spiegeln(long long j, int n)
+{
+    if (j < 0)
+        j = -j;
+    else if (j >= n)
+        j = 2LL * n - 1 - j;
+    // A source narrower than the kernel's reach: one reflection is not enough.
+    return int(std::clamp<long long>(j, 0, n - 1));
+}
+} // namespace
+
+float FilterStuetze(uint8_t filter)
+{
+    return filter < 7 ? Stuetzen[filter] : 0.0f;
+}
+
+std::vector<TBeitragsListe> BeitraegeBerechnen(int quellLaenge, int zielLaenge, float support, uint8_t filter)
+{
+    if (filter > 6)
+        filter = FilterNrLanczos3;
+    if (!(support > 0.0f) || std::isinf(support))
+        support = Stuetzen[filter];
+    const TKern kern = Kerne[filter];
+    const long double f = support;
+    // The first and last source pixels fall on the first and last destination
+    // pixels; a single destination pixel takes the centre of the whole source.
+    const bool einzeln = zielLaenge == 1 && quellLaenge > 1;
+    float s;
+    if (einzeln)
+        s = float(1.0L / quellLaenge);
+    else if (quellLaenge == 1)
+        s = float((long double)zielLaenge / quellLaenge);
+    else
+        s = float((long double)(zielLaenge - 1) / (quellLaenge - 1));
+
+    std::vector<TBeitragsListe> listen(size_t(std::max(0, zielLaenge)));
+    for (int i = 0; i < zielLaenge; ++i) {
+        const float c = einzeln ? float((long double)(quellLaenge - 1) / 2.0L) : float((long double)i / s);
+        const bool vergroessern = s >= 1.0f;
+        const long double reichweite = vergroessern ? f : (long double)float(f / s);
+        const long double l0 = std::floor((long double)c - reichweite);
+        const long double r0 = std::ceil((long double)c + reichweite);
+        if (!(r0 - l0 + 1 <= GroessteFensterbreite))
+            throw std::length_error("Fenster zu breit");
+        const long long links = (long long)l0, rechts = (long long)r0;
+        TBeitragsListe& l = listen[size_t(i)];
+        l.Beitrag.resize(size_t(rechts - links + 1));
+        long long summe = 0;
+        for (long long j = links; j <= rechts; ++j) {
+            const long double d = (long double)c - (long double)j;
+            const long double g = vergroessern ? (long double)kern(float(d)) * 256.0L
+                                               : (long double)kern(float(d * s)) * s * 256.0L;
+            const int gewicht = int(std::nearbyint(g));
+            if (gewicht == 0)
+                continue;
+            l.Beitrag[size_t(l.Anzahl++)] = {gewicht, Spiegeln(j, quellLaenge)};
+            summe += gewicht;
+        }
+        if (summe == 0) {
+            // All weights rounded away: the window's plain average keeps a
+            // uniform image uniform instead of turning it black.
+            l.Anzahl = 0;
+            for (long long j = links; j <= rechts; ++j)
+                l.Beitrag[size_t(l.Anzahl++)] = {1, Spiegeln(j, quellLaenge)};
+        }
+        l.Beitrag.resize(size_t(l.Anzahl));
+    }
+    return listen;
+}
+
+namespace {
+
+// The quotient sum div total, clamped to 0..255, without an integer division
+// per value: with |sum| < 2^31 a true quotient below 512 is at least 2^-31 away
+// from the next integer above it, far more than the error of the product plus
+// the small lift that keeps exact integers from falling just below.
+struct TTeiler {
+    double kehrwert;
+    explicit TTeiler(int32_t gesamt) : kehrwert(1.0 / gesamt) {}
+    uint8_t operator()(int32_t summe) const
+    {
+        const double q = summe * kehrwert + 0x1p-40;
+        if (!(q > 0.0))
+            return 0;
+        return q >= 255.0 ? 255 : uint8_t(int(q));
+    }
+};
+
+struct TListe {
+    int32_t gesamt;
+    TTeiler teiler;
+    const TBeitrag* b;
+    int anzahl;
+};
+
+std::vector<TListe> Vorbereiten(const std::vector<TBeitragsListe>& listen)
+{
+    std::vector<TListe> v;
+    v.reserve(listen.size());
+    for (const TBeitragsListe& l : listen) {
+        int32_t gesamt = 0;
+        for (int k = 0; k < l.Anzahl; ++k)
+            gesamt += l.Beitrag[size_t(k)].Gewicht;
+        v.push_back({gesamt, TTeiler(gesamt), l.Beitrag.data(), l.Anzahl});
+    }
+    return v;
+}
+
+typedef int32_t V8i __attribute__((vector_size(32)));
+typedef double V4d __attribute__((vector_size(32)));
+typedef uint8_t V8b __attribute__((vector_size(8)));
+
+[[gnu::always_inline]] inline V8i Laden(const int32_t* p)
+{
+    V8i v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+[[gnu::always_inline]] inline V8i LadenBytes(const uint8_t* p)
+{
+    V8b b;
+    std::memcpy(&b, p, sizeof b);
+    return __builtin_convertvector(b, V8i);
+}
+
+// Eight quotients at once, exactly as TTeiler computes each.
+[[gnu::always_inline]] inline void Teilen(V8i summe, double kehrwert, uint8_t* ziel)
+{
+    const V4d k = {kehrwert, kehrwert, kehrwert, kehrwert};
+    const V4d heben = {0x1p-40, 0x1p-40, 0x1p-40, 0x1p-40};
+    const V4d null = {0, 0, 0, 0};
+    const V4d voll = {255, 255, 255, 255};
+    const V4d teile[2] = {__builtin_convertvector(__builtin_shufflevector(summe, summe, 0, 1, 2, 3), V4d),
+                          __builtin_convertvector(__builtin_shufflevector(summe, summe, 4, 5, 6, 7), V4d)};
+    for (int h = 0; h < 2; ++h) {
+        V4d q = teile[h] * k + heben;
+        q = q > null ? q : null;
+        q = q < voll ? q : voll;
+        for (int i = 0; i < 4; ++i)
+            ziel[4 * h + i] = uint8_t(int(q[i]));
+    }
+}
+
+// First pass: source rows y0..y1 into the intermediate rows of the new width.
+// Eight rows go together: their pixels are laid side by side (pixel, row,
+// channel), so each weight multiplies 24 values at once.
+__attribute__((target_clones("avx2", "default"))) void
+Waagrecht(const TBitmap& quelle, const std::vector<TListe>& spalten, uint8_t* mitte, size_t mitteZeile, int y0,
+          int y1)
+{
+    const int sw = quelle.Width();
+    std::vector<int32_t> block(size_t(sw) * 24);
+    uint8_t ergebnis[24];
+    for (int g = y0; g < y1; g += 8) {
+        const int zeilen = std::min(8, y1 - g);
+        // Missing rows of the last group repeat its last row; their results
+        // are not stored.
+        for (int r = 0; r < 8; ++r) {
+            const uint8_t* q = quelle.ScanLine(g + std::min(r, zeilen - 1));
+            int32_t* b = block.data() + 3 * r;
+            for (int x = 0; x < sw; ++x, b += 24, q += 3) {
+                b[0] = q[0];
+                b[1] = q[1];
+                b[2] = q[2];
+            }
+        }
+        for (size_t i = 0; i < spalten.size(); ++i) {
+            const TListe& l = spalten[i];
+            V8i a = {}, b = {}, c = {};
+            for (int k = 0; k < l.anzahl; ++k) {
+                const int32_t w = l.b[k].Gewicht;
+                const int32_t* p = block.data() + size_t(l.b[k].Pixel) * 24;
+                a += w * Laden(p);
+                b += w * Laden(p + 8);
+                c += w * Laden(p + 16);
+            }
+            Teilen(a, l.teiler.kehrwert, ergebnis);
+            Teilen(b, l.teiler.kehrwert, ergebnis + 8);
+            Teilen(c, l.teiler.kehrwert, ergebnis + 16);
+            for (int r = 0; r < zeilen; ++r) {
+                uint8_t* z = mitte + size_t(g + r) * mitteZeile + 3 * i;
+                z[0] = ergebnis[3 * r];
+                z[1] = ergebnis[3 * r + 1];
+                z[2] = ergebnis[3 * r + 2];
+            }
+        }
+    }
+}
+
+// Second pass: destination rows y0..y1, each the weighted sum of whole
+// intermediate rows (integer sums, so the order of the rows does not matter).
+__attribute__((target_clones("avx2", "default"))) void
+Senkrecht(const uint8_t* mitte, size_t mitteZeile, const std::vector<TListe>& zeilen, uint8_t* zielBits,
+          qsizetype stride, int y0, int y1)
+{
+    const size_t breit = mitteZeile / 8 * 8;
+    std::vector<int32_t> summe(mitteZeile);
+    for (int y = y0; y < y1; ++y) {
+        const TListe& l = zeilen[size_t(y)];
+        std::fill(summe.begin(), summe.end(), 0);
+        int32_t* s = summe.data();
+        for (int k = 0; k < l.anzahl; ++k) {
+            const int32_t w = l.b[k].Gewicht;
+            const uint8_t* q = mitte + size_t(l.b[k].Pixel) * mitteZeile;
+            size_t x = 0;
+            for (; x < breit; x += 8) {
+                V8i v = Laden(s + x) + w * LadenBytes(q + x);
+                std::memcpy(s + x, &v, sizeof v);
+            }
+            for (; x < mitteZeile; ++x)
+                s[x] += w * int32_t(q[x]);
+        }
+        uint8_t* z = zielBits + qsizetype(y) * stride;
+        size_t x = 0;
+        for (; x < breit; x += 8)
+            Teilen(Laden(s + x), l.teiler.kehrwert, z + x);
+        for (; x < mitteZeile; ++x)
+            z[x] = l.teiler(s[x]);
+    }
+}
+
+} // namespace
+
+bool BitmapSkalieren(TBitmap& bmp, int neueBreite, int neueHoehe, float support, uint8_t filter, int threads)
+{
+    if (bmp.IsEmpty())
+        return true;
+    if (neueBreite <= 0 || neueHoehe <= 0) {
+        bmp.Clear();
+        return true;
+    }
+    const int sw = bmp.Width(), sh = bmp.Height();
+    try {
+        const std::vector<TBeitragsListe> spaltenListen = BeitraegeBerechnen(sw, neueBreite, support, filter);
+        const std::vector<TBeitragsListe> zeilenListen = BeitraegeBerechnen(sh, neueHoehe, support, filter);
+        const std::vector<TListe> sp = Vorbereiten(spaltenListen);
+        const std::vector<TListe> ze = Vorbereiten(zeilenListen);
+
+        const size_t mitteZeile = size_t(neueBreite) * 3;
+        // Every byte is written by the first pass: no need to clear it.
+        const std::unique_ptr<uint8_t[]> mitte(new uint8_t[mitteZeile * size_t(sh)]);
+        TBitmap ziel(GrossesBild(neueBreite, neueHoehe, QImage::Format_BGR888));
+        if (ziel.IsEmpty())
+            throw std::bad_alloc();
+
+        const TBitmap& quelle = bmp;
+        InZeilenbaendern(sh, ThreadsFuer((long long)sw * sh, threads, sh),
+                         [&](int y0, int y1) { Waagrecht(quelle, sp, mitte.get(), mitteZeile, y0, y1); });
+        uint8_t* zielBits = ziel.ScanLine(0);
+        const qsizetype stride = ziel.Stride();
+        InZeilenbaendern(neueHoehe, ThreadsFuer((long long)neueBreite * std::max(sh, neueHoehe), threads, neueHoehe),
+                         [&](int y0, int y1) { Senkrecht(mitte.get(), mitteZeile, ze, zielBits, stride, y0, y1); });
+        bmp = ziel;
+        return true;
+    } catch (const std::exception&) {
+        if (SkalierenFehlerMelden)
+            SkalierenFehlerMelden(QStringLiteral("Fehler beim Skalieren. Zielbild zu groß."));
+        return false;
+    }
+}
