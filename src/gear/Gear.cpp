@@ -254,6 +254,12 @@ bool TGear::Beschaedigt() const
     return s && s->beschaedigt;
 }
 
+bool TGear::Durchsichtig() const
+{
+    const TGearSeite* s = AktuelleSeite();
+    return s && s->durchsichtig;
+}
+
 int TGear::ImageHeight() const
 {
     const TGearSeite* s = AktuelleSeite();

@@ -69,6 +69,9 @@ public:
     // Whether the current page came from a damaged file that could be read
     // only in part (or with the decoder's warnings).
     bool Beschaedigt() const;
+    // Whether the current page had transparent or half-transparent pixels
+    // that the decoder laid on the background colour.
+    bool Durchsichtig() const;
     QString ImageType() const { return m_typ; }          // "JPEG", "GIF", "TIFF", ... "UNKNOWN"
     QString CompressType() const { return m_kompression; }
 

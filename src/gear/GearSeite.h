@@ -16,6 +16,10 @@ struct TGearSeite {
     // with its background colour; empty once filled, or when nothing is missing.
     bool beschaedigt = false;
     QRect luecke {};
+    // The file gave some pixels an alpha below full or a transparent colour,
+    // and the decoder laid them on the background colour: the picture no
+    // longer holds what the file held there.
+    bool durchsichtig = false;
     bool Leer() const { return bild.isNull() || bild.width() == 0 || bild.height() == 0; }
 };
 
