@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <utility>
 
 static TMeldungHaken& Haken()
 {
@@ -31,7 +32,7 @@ QString AnwendungsTitel()
     return Titel().isEmpty() ? QStringLiteral("Zelvano") : Titel();
 }
 
-int Meldung(const QString& text, TMeldungArt art, int knoepfe)
+int Meldung(const QString& text, TMeldungArt art, int knoepfe, int standard)
 {
     QString gezeigt = text;
     gezeigt.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
@@ -66,18 +67,23 @@ int Meldung(const QString& text, TMeldungArt art, int knoepfe)
     QPushButton* knopfNein = nullptr;
     QPushButton* knopfAbbrechen = nullptr;
     QPushButton* knopfAlle = nullptr;
+    QPushButton* knopfOk = nullptr;
     if (knoepfe & mbJa)
         knopfJa = box.addButton(QStringLiteral("&Ja"), QMessageBox::YesRole);
     if (knoepfe & mbNein)
         knopfNein = box.addButton(QStringLiteral("&Nein"), QMessageBox::NoRole);
     if (knoepfe & mbOk)
-        box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
+        knopfOk = box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     if (knoepfe & mbAlle)
         knopfAlle = box.addButton(QStringLiteral("&Alle"), QMessageBox::YesRole);
     if (knoepfe & mbAbbrechen)
         knopfAbbrechen = box.addButton(QStringLiteral("Abbrechen"), QMessageBox::RejectRole);
     if (knopfAbbrechen)
         box.setEscapeButton(knopfAbbrechen);
+    for (const auto& [wert, knopf] : {std::pair{mbJa, knopfJa}, std::pair{mbNein, knopfNein}, std::pair{mbOk, knopfOk},
+                                      std::pair{mbAlle, knopfAlle}, std::pair{mbAbbrechen, knopfAbbrechen}})
+        if (wert == standard && knopf)
+            box.setDefaultButton(knopf);
     box.exec();
 
     // Closing the box counts as its cancelling button.

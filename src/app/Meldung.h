@@ -14,8 +14,9 @@ enum TMeldungKnopf : int {
     mbAlle = 16,
 };
 
-// Results: one of the button values.
-int Meldung(const QString& text, TMeldungArt art = TMeldungArt::Schlicht, int knoepfe = mbOk);
+// Results: one of the button values. standard is the button Enter presses
+// (0: the first that agrees).
+int Meldung(const QString& text, TMeldungArt art = TMeldungArt::Schlicht, int knoepfe = mbOk, int standard = 0);
 
 // The program's title ("Zelvano 1.0"), the caption of plain message boxes;
 // "Zelvano" until the main window has set it.
