@@ -40,20 +40,23 @@ const QImage& FehlerBild()
 }
 
 // An icon drawn on the background colour, so its transparent pixels show
-// that colour; a null image when the file is no readable icon.
-static QImage IconAufHintergrund(const QString& pfad, QRgb hintergrund)
+// that colour (durchsichtig: some pixel was not opaque); a null image when
+// the file is no readable icon.
+static QImage IconAufHintergrund(const QString& pfad, QRgb hintergrund, bool& durchsichtig)
 {
     QImageReader leser(pfad, "ico");
     leser.setDecideFormatFromContent(false);
     const QImage icon = leser.read();
     if (icon.isNull() || icon.width() <= 0 || icon.height() <= 0)
         return {};
+    durchsichtig = GearHatDurchsicht(icon);
     QString fehler;
     return GearAufHintergrund(icon, hintergrund, fehler);
 }
 
 bool BildLadefehler = false;
 bool BildBeschaedigt = false;
+bool BildDurchsichtig = false;
 
 bool LadeGearBild(TGear& gear, const QString& pfad, QRgb hintergrund, TExifDaten* metadaten, TLadeAngaben& angaben)
 {
@@ -75,13 +78,15 @@ bool LadeGearBild(TGear& gear, const QString& pfad, QRgb hintergrund, TExifDaten
     bool geladen;
     if (info.suffix().toUpper() == QLatin1String("ICO")) {
         QImage bitmap;
+        bool durchsichtig = false;
         try {
-            bitmap = IconAufHintergrund(pfad, hintergrund);
+            bitmap = IconAufHintergrund(pfad, hintergrund, durchsichtig);
         } catch (...) {
             bitmap = QImage();
         }
         geladen = !bitmap.isNull();
         gear.SetPicture(geladen ? bitmap : FehlerBild());
+        gear.SetDurchsichtig(geladen && durchsichtig);
     } else {
         gear.LoadImage(pfad);
         geladen = gear.ErrCount() == 0;

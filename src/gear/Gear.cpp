@@ -260,6 +260,12 @@ bool TGear::Durchsichtig() const
     return s && s->durchsichtig;
 }
 
+void TGear::SetDurchsichtig(bool an)
+{
+    if (TGearSeite* s = Seite())
+        s->durchsichtig = an;
+}
+
 int TGear::ImageHeight() const
 {
     const TGearSeite* s = AktuelleSeite();

@@ -72,6 +72,9 @@ public:
     // Whether the current page had transparent or half-transparent pixels
     // that the decoder laid on the background colour.
     bool Durchsichtig() const;
+    // For a picture assigned after the caller laid its file's transparent
+    // pixels on the background (an icon): the page says so as a decoder's would.
+    void SetDurchsichtig(bool an);
     QString ImageType() const { return m_typ; }          // "JPEG", "GIF", "TIFF", ... "UNKNOWN"
     QString CompressType() const { return m_kompression; }
 

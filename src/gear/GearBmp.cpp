@@ -285,14 +285,16 @@ bool RleLesen(const uint8_t* d, qint64 n, const TBmpKopf& k, QImage& bild, QStri
     return true;
 }
 
-// Lays a picture with alpha on the background. An alpha of 0 everywhere
-// is taken for an opaque picture whose writer left the bytes empty, and one
-// of 255 everywhere needs nothing laid.
-bool AlphaAnwenden(QImage& bild, const std::vector<uint8_t>& alpha, QRgb hintergrund, QString& fehler)
+// Lays a picture with alpha on the background; durchsichtig says whether it
+// had to. An alpha of 0 everywhere is taken for an opaque picture whose
+// writer left the bytes empty, and one of 255 everywhere needs nothing laid.
+bool AlphaAnwenden(QImage& bild, const std::vector<uint8_t>& alpha, QRgb hintergrund, QString& fehler,
+                   bool& durchsichtig)
 {
     const auto [wenigste, meiste] = std::minmax_element(alpha.begin(), alpha.end());
     if (*meiste == 0 || *wenigste == 255)
         return true;
+    durchsichtig = true;
     const int w = bild.width(), h = bild.height();
     QImage argb = GearNeuesBild(w, h, QImage::Format_ARGB32, fehler);
     if (argb.isNull())
@@ -370,7 +372,7 @@ bool PixelLesen(const QByteArray& daten, const TBmpKopf& k, TGearSeite& seite, Q
         bild.setColorTable(k.palette);
         GearIndizesAbsichern(bild);
     }
-    if (!alpha.empty() && !AlphaAnwenden(bild, alpha, hintergrund, fehler))
+    if (!alpha.empty() && !AlphaAnwenden(bild, alpha, hintergrund, fehler, seite.durchsichtig))
         return false;
     seite.bild = std::move(bild);
     seite.bpp = palette ? GearTiefeFuerBits(b) : 24;

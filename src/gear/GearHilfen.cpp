@@ -362,6 +362,39 @@ QImage GearAlsSchwarzWeiss(const TGearSeite& seite)
     return z;
 }
 
+bool GearHatDurchsicht(const QImage& bild, const QList<QRgb>* tabelle)
+{
+    const int w = bild.width(), h = bild.height();
+    if (bild.format() == QImage::Format_Indexed8) {
+        const QList<QRgb> farben = tabelle ? *tabelle : bild.colorTable();
+        bool durch[256] = {};
+        bool irgendeine = false;
+        for (int i = 0; i < farben.size() && i < 256; ++i)
+            irgendeine |= durch[i] = qAlpha(farben[i]) < 255;
+        for (int y = 0; irgendeine && y < h; ++y) {
+            const uchar* z = bild.constScanLine(y);
+            for (int x = 0; x < w; ++x)
+                if (durch[z[x]])
+                    return true;
+        }
+        return false;
+    }
+    if (!bild.hasAlphaChannel())
+        return false;
+    // Premultiplied or not, an opaque pixel has an alpha of 255.
+    const bool direkt = bild.format() == QImage::Format_ARGB32 || bild.format() == QImage::Format_ARGB32_Premultiplied;
+    for (int y = 0; y < h; ++y) {
+        const QImage zeile = direkt ? QImage() : bild.copy(0, y, w, 1).convertToFormat(QImage::Format_ARGB32);
+        const auto* z = reinterpret_cast<const QRgb*>(direkt ? bild.constScanLine(y) : zeile.constScanLine(0));
+        if (!z)
+            return true;   // unknown: said rather than lost
+        for (int x = 0; x < w; ++x)
+            if (qAlpha(z[x]) < 255)
+                return true;
+    }
+    return false;
+}
+
 QImage GearAufHintergrund(const QImage& bild, QRgb farbe, QString& fehler)
 {
     QImage grund = GearNeuesBild(bild.width(), bild.height(), QImage::Format_RGB32, fehler);

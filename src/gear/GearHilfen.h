@@ -104,6 +104,11 @@ QImage GearAlsBgr888(const TGearSeite& seite);
 // image with a German reason when the memory is not there.
 QImage GearAufHintergrund(const QImage& bild, QRgb farbe, QString& fehler);
 
+// Whether some pixel of bild is not fully opaque: an alpha below 255, or in
+// a palette picture an index whose colour has one. tabelle, when given,
+// stands in for the picture's own colour table.
+bool GearHatDurchsicht(const QImage& bild, const QList<QRgb>* tabelle = nullptr);
+
 // Fills the page's gap (the part a damaged file never reached) with farbe
 // and empties it. A palette page takes the colour into its table, growing
 // its depth as far as needed, or becomes 24 bits when the table is full.

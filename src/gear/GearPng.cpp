@@ -19,6 +19,10 @@ struct TPngLeser {
     // Transparent parts are laid on this colour, as an icon's are.
     QRgb hintergrund = qRgb(255, 255, 255);
     bool alpha = false;
+    // The palette's entries with their own alpha, before they take the
+    // background; and whether a pixel was not opaque.
+    QList<QRgb> tabelleMitAlpha;
+    bool durchsichtig = false;
     std::vector<png_bytep> zeilen;
 };
 
@@ -102,8 +106,10 @@ bool LesenRoh(png_structp png, png_infop info, TPngLeser& l, const TFortschritt&
                 l.fertigeMeldung = true;
                 return false;
             }
-            for (int i = 0; i < tabelle.size(); ++i)
+            for (int i = 0; i < tabelle.size(); ++i) {
+                l.tabelleMitAlpha.append(eintraege.pixel(i, 0));
                 tabelle[i] = gemischt.pixel(i, 0);
+            }
         }
         l.bpp = GearTiefeFuerBits(tiefe);
         break;
@@ -168,8 +174,11 @@ bool LesenRoh(png_structp png, png_infop info, TPngLeser& l, const TFortschritt&
             band.Zeile(int(y));
         }
     }
+    if (!l.tabelleMitAlpha.isEmpty())
+        l.durchsichtig = GearHatDurchsicht(l.bild, &l.tabelleMitAlpha);
     if (l.alpha) {
         l.zeilen.clear();
+        l.durchsichtig = GearHatDurchsicht(l.bild);
         l.bild = GearAufHintergrund(l.bild, l.hintergrund, l.fehler);
         if (l.bild.isNull()) {
             l.fertigeMeldung = true;
@@ -235,6 +244,7 @@ bool PngDekodieren(const QByteArray& daten, TGearSeite& seite, QString& fehler, 
         GearIndizesAbsichern(l.bild);
     seite.bild = std::move(l.bild);
     seite.bpp = l.bpp;
+    seite.durchsichtig = l.durchsichtig;
     return true;
 }
 

@@ -346,6 +346,53 @@ TEST_F(LadenTest, Png_OhneDurchsichtigkeitBleibtWieGespeichert)
     EXPECT_EQ(m_gear.Picture().convertToFormat(QImage::Format_Grayscale8), grau);
 }
 
+// The control says that a picture lost its transparency only where some
+// pixel of the file really was transparent or half transparent.
+TEST_F(LadenTest, Durchsichtig_NurWennEinPixelDesBildesDurchsichtigWar)
+{
+    const QImage schatten = BildMitSchatten();
+    QImage deckend = schatten;
+    for (int y = 0; y < deckend.height(); ++y)
+        for (int x = 0; x < deckend.width(); ++x)
+            deckend.setPixel(x, y, deckend.pixel(x, y) | 0xFF000000u);
+    QImage leer = schatten;
+    for (int y = 0; y < leer.height(); ++y)
+        for (int x = 0; x < leer.width(); ++x)
+            leer.setPixel(x, y, leer.pixel(x, y) & 0x00FFFFFFu);
+    // A palette whose transparent entry no pixel uses, and then one that uses it.
+    QImage palette(8, 4, QImage::Format_Indexed8);
+    palette.setColorTable({qRgba(0, 0, 0, 0), qRgba(255, 0, 0, 255)});
+    palette.fill(1);
+    QImage paletteDurch = palette;
+    paletteDurch.setPixel(3, 2, 0);
+    struct TFall {
+        QString name;
+        QByteArray daten;
+        bool durchsichtig;
+    };
+    const TFall faelle[] = {
+        {QStringLiteral("schatten.png"), Kodiert(schatten, "PNG"), true},
+        {QStringLiteral("deckend.png"), Kodiert(deckend, "PNG"), false},
+        {QStringLiteral("palette.png"), Kodiert(palette, "PNG"), false},
+        {QStringLiteral("palette-durch.png"), Kodiert(paletteDurch, "PNG"), true},
+        {QStringLiteral("schatten.bmp"), BmpMitAlpha(schatten, 124, 3), true},
+        {QStringLiteral("deckend.bmp"), BmpMitAlpha(deckend, 124, 3), false},
+        {QStringLiteral("null.bmp"), BmpMitAlpha(leer, 124, 3), false},
+        {QStringLiteral("schatten.ico"), Kodiert(schatten, "ICO"), true},
+        {QStringLiteral("deckend.ico"), Kodiert(deckend, "ICO"), false},
+        {QStringLiteral("foto.jpg"), Kodiert(Verlauf(8, 4), "JPG"), false},
+    };
+    for (const TFall& fall : faelle) {
+        LadeGearBild(m_gear, Datei(fall.name, fall.daten));
+        ASSERT_EQ(m_gear.ErrCount(), 0) << fall.name.toStdString();
+        ASSERT_FALSE(IstFehlerBild(m_gear)) << fall.name.toStdString();
+        EXPECT_EQ(m_gear.Durchsichtig(), fall.durchsichtig) << fall.name.toStdString();
+    }
+    // Another picture in the control has no transparency of the file.
+    m_gear.SetPicture(deckend);
+    EXPECT_FALSE(m_gear.Durchsichtig());
+}
+
 TEST_F(LadenTest, Icon_KeinIconGibtFehlerbild)
 {
     LadeGearBild(m_gear, Datei(QStringLiteral("png_als.ICO"), QByteArray("kein icon")));
