@@ -47,8 +47,13 @@ bool LadeGearBild(TGear& gear, const QString& pfad, TExifDaten* metadaten = null
 // loaded: set by loading, cleared by a load that succeeds, by pasting and by
 // scanning, kept through edits and undo (which cannot reach past a load).
 extern bool BildLadefehler;
-// The shown file (its current page) is damaged and could be read only in part.
+// The shown file (its current page) is damaged and could be read only in
+// part. Set by loading and paging, kept through edits and undo, cleared by
+// pasting, scanning and by writing the picture over that file.
 extern bool BildBeschaedigt;
+// The shown file (its current page) had transparent or half-transparent
+// pixels, which now show the background colour; the same lifetime.
+extern bool BildDurchsichtig;
 // While the shown image stands for a file that could not be loaded: says so,
 // with folge as the second sentence, and returns true; the command that would
 // write it (or act on the file) then refuses.

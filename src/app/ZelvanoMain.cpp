@@ -350,6 +350,7 @@ void TfrmZelvanoMain::BildAnzeigen()
     BildFarbtiefe = Gear1->ImageBitsPerPixel();
     BildLadefehler = !geladen;
     BildBeschaedigt = geladen && Gear1->Beschaedigt();
+    BildDurchsichtig = geladen && Gear1->Durchsichtig();
 
     // A failed transfer shows the error picture: the previous image must
     // never appear under the new file's name.
@@ -358,7 +359,7 @@ void TfrmZelvanoMain::BildAnzeigen()
         Gear1->SetPicture(OriginalBild);
         BildFarbtiefe = Gear1->ImageBitsPerPixel();
         BildLadefehler = true;
-        BildBeschaedigt = false;
+        BildBeschaedigt = BildDurchsichtig = false;
     }
     SetzeArbeitsModus(false);
 

@@ -53,7 +53,7 @@ void TfrmZelvanoMain::NeuesBildZeigen(int quelle)
     BildIndex = 0;
     BildQuelle = quelle;
     BildLadefehler = false;
-    BildBeschaedigt = false;
+    BildBeschaedigt = BildDurchsichtig = false;
     BildListe.clear();
     MenuesSetzen();
 }

@@ -73,6 +73,7 @@ void TfrmZelvanoMain::SeiteWechseln(int schritt)
     Gear1->SetPage(Gear1->Page() + schritt);
     BildFarbtiefe = Gear1->ImageBitsPerPixel();
     BildBeschaedigt = Gear1->Beschaedigt();
+    BildDurchsichtig = Gear1->Durchsichtig();
     GearZuBitmap(*Gear1, OriginalBild);
     // The edit was given up: the page on screen is the file's own.
     if (warBearbeitet)

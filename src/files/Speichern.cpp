@@ -404,8 +404,12 @@ void TfrmSpeichern::btnSpeichernClick()
         // never deleted first.
         bool schutzAufgehoben = false;
         mode_t alteRechte = 0;
+        // Over the file it was read from, a picture read only in part or
+        // laid on the background loses what the file holds beyond it.
+        QString verlust;
         if (ziel.exists()) {
-            if (UeberschreibenFragen(pfad, TMeldungArt::Bestaetigung, mbJa | mbNein) != mbJa)
+            verlust = VerlustBeimUeberschreiben(pfad);
+            if (UeberschreibenFragen(pfad, TMeldungArt::Bestaetigung, mbJa | mbNein, verlust) != mbJa)
                 return;
             if (DateiSchreibgeschuetzt(pfad)) {
                 struct stat info {};
@@ -422,7 +426,7 @@ void TfrmSpeichern::btnSpeichernClick()
             }
         }
 
-        if (!Schreiben(schluessel, ordner, pfad)) {
+        if (!Schreiben(schluessel, ordner, pfad, !verlust.isEmpty())) {
             // A failed write leaves the old file as it was, protection included.
             if (schutzAufgehoben)
                 ::chmod(QFile::encodeName(pfad).constData(), alteRechte);
@@ -439,7 +443,8 @@ void TfrmSpeichern::btnSpeichernClick()
     }
 }
 
-bool TfrmSpeichern::Schreiben(const QString& schluessel, const QString& ordner, const QString& pfad)
+bool TfrmSpeichern::Schreiben(const QString& schluessel, const QString& ordner, const QString& pfad,
+                              bool verlustHingenommen)
 {
     TfrmZelvanoMain* haupt = frmZelvanoMain;
     if (!haupt || !haupt->Gear1 || haupt->OriginalBild.IsEmpty()) {
@@ -471,6 +476,8 @@ bool TfrmSpeichern::Schreiben(const QString& schluessel, const QString& ordner, 
     }
 
     BildBearbeitet = false;
+    if (verlustHingenommen)
+        BildBeschaedigt = BildDurchsichtig = false;
     MenuesSetzen();
     SpeicherVerzeichnis = MitTrenner(ordner);
 

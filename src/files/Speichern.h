@@ -95,7 +95,9 @@ private:
     void DateilisteLesen(const QString& ordner);
     void ApplicationEvents1ShowHint(const QPoint& position);
     // Saving after the questions: false when the image was not written.
-    bool Schreiben(const QString& schluessel, const QString& ordner, const QString& pfad);
+    // verlustHingenommen: pfad is the file the picture was read from and the
+    // user gave up what it held beyond the picture; written, it holds no more.
+    bool Schreiben(const QString& schluessel, const QString& ordner, const QString& pfad, bool verlustHingenommen);
 };
 
 extern TfrmSpeichern* frmSpeichern;

@@ -2,7 +2,10 @@
 #include "Zielfragen.h"
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QStringList>
+#include <sys/stat.h>
 #include "Global.h"
 #include "ZelvanoMain.h"
 
@@ -52,10 +55,37 @@ bool ZielOrdnerAnlegen(const QString& ordner)
     return false;
 }
 
-int UeberschreibenFragen(const QString& pfad, TMeldungArt art, int knoepfe)
+// Whether both names lead to one file, through links and other spellings.
+static bool DieselbeDatei(const QString& a, const QString& b)
 {
-    return Meldung(QStringLiteral("Eine Datei mit dem Namen ") + pfad + QStringLiteral("\r")
-                       + QStringLiteral("ist bereits vorhanden.") + QStringLiteral("\r\r")
-                       + QStringLiteral("Soll die Datei überschrieben werden?") + QStringLiteral("\r\r"),
-                   art, knoepfe);
+    struct stat sa {}, sb {};
+    return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
+           && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+QString VerlustBeimUeberschreiben(const QString& pfad)
+{
+    if (BildQuelle != BildQuelleDatei || BildIndex < 0 || BildIndex >= BildListe.size()
+        || !(BildBeschaedigt || BildDurchsichtig) || !DieselbeDatei(pfad, BildListe.at(BildIndex)))
+        return {};
+    QStringList absaetze;
+    if (BildBeschaedigt)
+        absaetze << QStringLiteral("Das Bild wurde aus dieser Datei nur teilweise gelesen. Seine fehlenden Teile sind "
+                                   "mit der Hintergrundfarbe gefüllt. Die Datei wird ersetzt, und mit ihr gehen die "
+                                   "nicht gelesenen Daten verloren.");
+    if (BildDurchsichtig)
+        absaetze << QStringLiteral("Die Datei enthält transparente Bereiche. Beim Speichern werden sie mit der "
+                                   "Hintergrundfarbe gefüllt; die Transparenz geht verloren.");
+    return absaetze.join(QStringLiteral("\r\r"));
+}
+
+int UeberschreibenFragen(const QString& pfad, TMeldungArt art, int knoepfe, const QString& verlust)
+{
+    const QString kopf = QStringLiteral("Eine Datei mit dem Namen ") + pfad + QStringLiteral("\r")
+                         + QStringLiteral("ist bereits vorhanden.") + QStringLiteral("\r\r");
+    const QString frage = QStringLiteral("Soll die Datei überschrieben werden?") + QStringLiteral("\r\r");
+    if (verlust.isEmpty())
+        return Meldung(kopf + frage, art, knoepfe);
+    // What cannot be had back is only given up on purpose.
+    return Meldung(kopf + verlust + QStringLiteral("\r\r") + frage, TMeldungArt::Warnung, knoepfe, mbNein);
 }

@@ -18,6 +18,13 @@ QString ZielOrdnerAusEingabe(const QString& eingabe, const QString& gezeigt);
 // when the folder is there afterwards.
 bool ZielOrdnerAnlegen(const QString& ordner);
 
+// What writing over pfad loses when it is the file the picture shown was
+// read from: the paragraphs of the overwrite question that say so (read only
+// in part, transparent parts filled), with "\r\r" between them; empty when
+// the file loses nothing that the picture holds.
+QString VerlustBeimUeberschreiben(const QString& pfad);
+
 // Asks whether the existing file pfad is to be overwritten, with the buttons
-// knoepfe; the answer.
-int UeberschreibenFragen(const QString& pfad, TMeldungArt art, int knoepfe);
+// knoepfe; the answer. With verlust the question says that first, warns,
+// and No is the answer Enter gives.
+int UeberschreibenFragen(const QString& pfad, TMeldungArt art, int knoepfe, const QString& verlust = {});

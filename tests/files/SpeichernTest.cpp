@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSlider>
 #include <QTimer>
@@ -29,6 +30,7 @@
 #include "files/Formatoption.h"
 #include "files/Speichern.h"
 #include "Testnaht.h"
+#include "../app/KameraJpeg.h"
 
 namespace {
 
@@ -748,6 +750,121 @@ TEST_F(SpeichernTest, Befehl_GespeichertVergisstVerworfeneRueckgaengigSchritte)
     EXPECT_FALSE(BildBearbeitet);
     EXPECT_FALSE(RueckgaengigVerworfen);
     RueckgaengigVerworfen = false;
+}
+
+} // namespace
+
+// ---- Saving over the file the picture was read from -----------------------
+
+namespace {
+
+const QString TeilweiseHinweis = QStringLiteral(
+    "Das Bild wurde aus dieser Datei nur teilweise gelesen. Seine fehlenden Teile sind mit der "
+    "Hintergrundfarbe gefüllt. Die Datei wird ersetzt, und mit ihr gehen die nicht gelesenen Daten verloren.");
+const QString TransparentHinweis = QStringLiteral(
+    "Die Datei enthält transparente Bereiche. Beim Speichern werden sie mit der Hintergrundfarbe gefüllt; "
+    "die Transparenz geht verloren.");
+
+QString VerlustFrage(const QString& pfad, const QString& hinweis)
+{
+    return QStringLiteral("Eine Datei mit dem Namen ") + pfad + QStringLiteral("\nist bereits vorhanden.\n\n") + hinweis
+           + QStringLiteral("\n\nSoll die Datei überschrieben werden?\n\n");
+}
+
+// Transparent at the left, half transparent in the middle, opaque red at the right.
+QImage DurchsichtigesBild()
+{
+    QImage bild(48, 32, QImage::Format_ARGB32);
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x)
+            bild.setPixel(x, y, x < 16 ? qRgba(0, 0, 255, 0) : x < 32 ? qRgba(0, 200, 0, 128) : qRgba(255, 0, 0, 255));
+    return bild;
+}
+
+TEST_F(SpeichernTest, Ueberschreiben_TeilweiseGelesenesJpegFragtUndNeinLaesstDatei)
+{
+    const QByteArray kamera = KameraJpeg(ordner, 320, 240);
+    const qsizetype anfang = JpegScanAnfang(kamera), ende = kamera.lastIndexOf("\xFF\xD9");
+    ASSERT_GT(ende, anfang);
+    const QByteArray abgeschnitten = kamera.left(anfang + (ende - anfang) * 3 / 4);
+    const QString pfad = ordner + QStringLiteral("/cut75.jpg");
+    DateiSchreiben(pfad, abgeschnitten);
+    BildZeigen(pfad);
+    ASSERT_TRUE(BildBeschaedigt);
+    // An edit and its undo leave the picture the damaged file's.
+    const int altMaxRueck = MaxRueck;
+    MaxRueck = 10;
+    f->mBeaHorizontalExecute();
+    f->mBeaRueckgaengigExecute();
+    MaxRueck = altMaxRueck;
+    {
+        TMeldungsProtokoll nein(mbNein);
+        Speichern(JpgZeile, QStringLiteral("cut75.jpg"));
+        ASSERT_EQ(nein.eintraege.size(), 1);
+        EXPECT_EQ(nein.eintraege[0].text, VerlustFrage(pfad, TeilweiseHinweis));
+        EXPECT_EQ(nein.eintraege[0].art, TMeldungArt::Warnung);
+    }
+    EXPECT_EQ(DateiBytes(pfad), abgeschnitten);
+    // Under another name the file keeps all it holds: nothing to ask.
+    {
+        TMeldungsProtokoll still(mbNein);
+        Speichern(QStringLiteral("BMP Ungepackt    "), QStringLiteral("cut75.bmp"));
+        EXPECT_TRUE(still.eintraege.isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo(ordner + QStringLiteral("/cut75.bmp")).isFile());
+    EXPECT_EQ(DateiBytes(pfad), abgeschnitten);
+}
+
+TEST_F(SpeichernTest, Ueberschreiben_TransparentesPngFragtNeinLaesstJaSchreibt)
+{
+    const QString pfad = ordner + QStringLiteral("/durch.png");
+    ASSERT_TRUE(DurchsichtigesBild().save(pfad, "PNG"));
+    const QByteArray vorher = DateiBytes(pfad);
+    BildZeigen(pfad);
+    {
+        TMeldungsProtokoll nein(mbNein);
+        Speichern(PngZeile, QStringLiteral("durch.png"));
+        ASSERT_EQ(nein.eintraege.size(), 1);
+        EXPECT_EQ(nein.eintraege[0].text, VerlustFrage(pfad, TransparentHinweis));
+    }
+    EXPECT_EQ(DateiBytes(pfad), vorher);
+    {
+        TMeldungsProtokoll ja(mbJa);
+        Speichern(PngZeile, QStringLiteral("durch.png"));
+        EXPECT_EQ(ja.eintraege.size(), 1);
+    }
+    const QImage geschrieben(pfad);
+    ASSERT_EQ(geschrieben.size(), QSize(48, 32));
+    EXPECT_FALSE(geschrieben.hasAlphaChannel());
+    EXPECT_EQ(geschrieben.pixel(2, 2), HgFarbeRgb() | 0xFF000000u);
+    // The file now holds the picture shown: nothing more to lose.
+    {
+        TMeldungsProtokoll ja(mbJa);
+        Speichern(PngZeile, QStringLiteral("durch.png"));
+        ASSERT_EQ(ja.eintraege.size(), 1);
+        EXPECT_FALSE(ja.eintraege[0].text.contains(QStringLiteral("transparent")));
+    }
+}
+
+TEST_F(SpeichernTest, Ueberschreiben_VerlustfrageHatNeinAlsVorgabe)
+{
+    const QString pfad = ordner + QStringLiteral("/vorgabe.png");
+    ASSERT_TRUE(DurchsichtigesBild().save(pfad, "PNG"));
+    const QByteArray vorher = DateiBytes(pfad);
+    BildZeigen(pfad);
+    QString titel, vorgabe;
+    // The user only presses Enter.
+    TImModalenDialog eingabe([&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w)) {
+            titel = box->windowTitle();
+            vorgabe = box->defaultButton() ? box->defaultButton()->text() : QString();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    Speichern(PngZeile, QStringLiteral("vorgabe.png"));
+    EXPECT_EQ(titel, QStringLiteral("Warnung"));
+    EXPECT_EQ(vorgabe, QStringLiteral("&Nein"));
+    EXPECT_EQ(DateiBytes(pfad), vorher);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFileInfo>
+#include <QFile>
 #include "TestHilfen.h"
 #include "Global.h"
 #include "ZelvanoMain.h"
@@ -50,4 +51,44 @@ TEST(Zielfragen, Ueberschreiben_NenntDenPfadUndGibtDieAntwort)
     ASSERT_EQ(alle.texte.size(), 1);
     EXPECT_TRUE(alle.texte.first().contains(QStringLiteral("/a/b.png")));
     EXPECT_TRUE(alle.texte.first().contains(QStringLiteral("Soll die Datei überschrieben werden?")));
+}
+
+// Only the file the picture shown was read from loses something when it is
+// written over, also when it is named through a link; both losses are said
+// in one question, which warns and waits for a No.
+TEST(Zielfragen, Verlust_NurBeiDerQuelleUndBeideHinweiseInEinerFrage)
+{
+    const QString basis = FrischerOrdner(QStringLiteral("verlust"));
+    const QString quelle = basis + QStringLiteral("/quelle.png"), andere = basis + QStringLiteral("/andere.png"),
+                  verweis = basis + QStringLiteral("/verweis.png");
+    DateiSchreiben(quelle, "q");
+    DateiSchreiben(andere, "a");
+    ASSERT_TRUE(QFile::link(quelle, verweis));
+    const QStringList alteListe = BildListe;
+    const int alterIndex = BildIndex, alteQuelle = BildQuelle;
+    BildListe = {quelle};
+    BildIndex = 0;
+    BildQuelle = BildQuelleDatei;
+    BildBeschaedigt = BildDurchsichtig = false;
+    EXPECT_TRUE(VerlustBeimUeberschreiben(quelle).isEmpty());
+    BildBeschaedigt = BildDurchsichtig = true;
+    EXPECT_TRUE(VerlustBeimUeberschreiben(andere).isEmpty());
+    const QString beide = VerlustBeimUeberschreiben(verweis);
+    EXPECT_TRUE(beide.contains(QStringLiteral("nur teilweise gelesen")));
+    EXPECT_TRUE(beide.contains(QStringLiteral("transparente Bereiche")));
+    {
+        TMeldungsFaenger nein(mbNein);
+        EXPECT_EQ(UeberschreibenFragen(verweis, TMeldungArt::Bestaetigung, mbJa | mbNein, beide), mbNein);
+        ASSERT_EQ(nein.texte.size(), 1);
+        QString erwartet = QStringLiteral("Eine Datei mit dem Namen ") + verweis + QStringLiteral("\nist bereits vorhanden.\n\n")
+                           + beide + QStringLiteral("\n\nSoll die Datei überschrieben werden?\n\n");
+        erwartet.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+        EXPECT_EQ(nein.texte.first(), erwartet);
+    }
+    BildQuelle = BildQuelleZwischenablage;
+    EXPECT_TRUE(VerlustBeimUeberschreiben(quelle).isEmpty());
+    BildBeschaedigt = BildDurchsichtig = false;
+    BildListe = alteListe;
+    BildIndex = alterIndex;
+    BildQuelle = alteQuelle;
 }
