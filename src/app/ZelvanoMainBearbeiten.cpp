@@ -5,7 +5,9 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include "AnzeigeBild.h"
+#include "Einstellungen.h"
 #include "gear/Gear.h"
+#include "gear/GearHilfen.h"
 #include "Global.h"
 #include "Loeschen.h"
 #include "Meldung.h"
@@ -125,16 +127,30 @@ void TfrmZelvanoMain::mBeaEinfuegenExecute()
     if (bild.isNull() || bild.width() <= 0 || bild.height() <= 0)
         return;
 
+    // The clipboard's picture arrives at 24 bits without a palette, its
+    // transparent parts laid on the background colour as a file's are. Made
+    // before anything is given up, so a lack of memory changes nothing.
+    QString fehler;
+    if (bild.hasAlphaChannel()) {
+        // Under alpha 0 a premultiplied source may hold anything; taken back
+        // to plain alpha those pixels are empty and show the background.
+        if (bild.pixelFormat().premultiplied() == QPixelFormat::Premultiplied)
+            bild = bild.convertToFormat(QImage::Format_ARGB32);
+        if (!bild.isNull())
+            bild = GearAufHintergrund(bild, HgFarbeRgb(), fehler);
+    } else {
+        bild = bild.convertToFormat(QImage::Format_BGR888);
+    }
+    if (bild.isNull()) {
+        Meldung(fehler.isEmpty() ? QStringLiteral("Nicht genug Speicher für das Bild.") : fehler, TMeldungArt::Warnung,
+                mbOk);
+        return;
+    }
+
     RueckgaengigLoeschen();
     Gear1->DelImage();
     Gear1->SetTransparent(0);
     Gear1->SetPage(1);
-
-    // Palette images keep their depth; everything else arrives at 24 bits
-    // with any alpha dropped, not blended.
-    const QImage::Format format = bild.format();
-    if (format != QImage::Format_Mono && format != QImage::Format_MonoLSB && format != QImage::Format_Indexed8)
-        bild = bild.convertToFormat(QImage::Format_BGR888);
     Gear1->SetPicture(bild);
     bild = QImage();
     QCoreApplication::processEvents();

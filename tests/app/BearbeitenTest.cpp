@@ -239,7 +239,7 @@ TEST_F(Bearbeiten, KopieEinesEinBitBildesIstZweifarbig)
     EXPECT_EQ(ablage.colorCount(), 2);
 }
 
-TEST_F(Bearbeiten, KopierenUndEinfuegenBeiAchtBitBleibtAchtBit)
+TEST_F(Bearbeiten, EinfuegenEinesPalettenbildesGibtVierundzwanzigBit)
 {
     QImage bild(20, 4, QImage::Format_Indexed8);
     QList<QRgb> farben;
@@ -251,19 +251,33 @@ TEST_F(Bearbeiten, KopierenUndEinfuegenBeiAchtBitBleibtAchtBit)
             bild.scanLine(y)[x] = uint8_t(x);
     Zeigen(bild, QStringLiteral("p8.png"));
     ASSERT_EQ(BildFarbtiefe, 8);
-    const TBitmap vorher(f->OriginalBild.Bild());
     f->mBeaKopierenExecute();
+    // The clipboard holds the picture at its own depth; pasted, it arrives
+    // without its palette.
     EXPECT_EQ(QGuiApplication::clipboard()->image().format(), QImage::Format_Indexed8);
     f->mBeaEinfuegenExecute();
     EXPECT_EQ(BildQuelle, BildQuelleZwischenablage);
-    EXPECT_EQ(BildFarbtiefe, 8);
-    EXPECT_TRUE(f->OriginalBild == vorher);
+    EXPECT_EQ(BildFarbtiefe, 24);
+    EXPECT_EQ(f->StatusPanel[1]->text(), QStringLiteral("Farbtiefe: 24 Bit"));
+    EXPECT_EQ(f->OriginalBild.Bild().convertToFormat(QImage::Format_RGB32), bild.convertToFormat(QImage::Format_RGB32));
 }
 
-TEST_F(Bearbeiten, EinfuegenVerwirftAlphaUndGibtVierundzwanzigBit)
+// Pasted alpha is laid on the background colour exactly as the same
+// picture's alpha is when it is opened from a file, whatever colour lies
+// under its transparent pixels.
+TEST_F(Bearbeiten, EinfuegenLegtAlphaAufDieHintergrundfarbeWieBeimLaden)
 {
     QImage bild(6, 3, QImage::Format_ARGB32);
-    bild.fill(qRgba(200, 100, 50, 0));
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 6; ++x)
+            bild.setPixel(x, y, x < 2 ? qRgba(255, 0, 0, 0) : x < 4 ? qRgba(200, 100, 50, 128) : qRgba(10, 220, 30, 255));
+    const QString datei = ordner + QStringLiteral("/alpha.png");
+    ASSERT_TRUE(bild.save(datei));
+    BildListe = {datei};
+    BildIndex = 0;
+    f->BildAnzeigen();
+    const QImage geladen = f->OriginalBild.Bild().convertToFormat(QImage::Format_RGB32);
+
     QGuiApplication::clipboard()->setImage(bild);
     f->mBeaEinfuegenExecute();
     EXPECT_EQ(BildQuelle, BildQuelleZwischenablage);
@@ -271,7 +285,10 @@ TEST_F(Bearbeiten, EinfuegenVerwirftAlphaUndGibtVierundzwanzigBit)
     EXPECT_TRUE(BildListe.isEmpty());
     EXPECT_EQ(BildIndex, 0);
     ASSERT_EQ(f->OriginalBild.Width(), 6);
-    EXPECT_EQ(f->OriginalBild.Bild().pixel(0, 0), qRgb(200, 100, 50));
+    const QImage eingefuegt = f->OriginalBild.Bild().convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(eingefuegt.pixel(0, 0), HgFarbeRgb() | 0xFF000000u);
+    EXPECT_EQ(eingefuegt.pixel(5, 2), qRgb(10, 220, 30));
+    EXPECT_EQ(eingefuegt, geladen);
     EXPECT_DOUBLE_EQ(ZoomFaktor, 1.0);
 }
 
