@@ -243,8 +243,9 @@ void KonvertLaden(const QString& quelle, const TKonvertVorgaben& v, TGear& gear,
 
     const QFileInfo info(quelle);
     // Beside other files a load may have found too little memory that alone
-    // would have had enough.
-    if (!gelesen && !alleine && GearSpeicherFehler(gear.LetzterFehler()))
+    // would have had enough, whether the budget refused it or the system did
+    // in any coder: only a load alone says that a file cannot be read.
+    if (!gelesen && !alleine)
         return;
     if (gelesen) {
         gelesen = (alleine ? GearZuBitmap(gear, d.bild) : GearZuBitmapOhneMeldung(gear, d.bild)) && !d.bild.IsEmpty();
@@ -259,6 +260,7 @@ void KonvertLaden(const QString& quelle, const TKonvertVorgaben& v, TGear& gear,
         return;
     }
     d.gear = &gear;
+    d.beschaedigt = gear.Beschaedigt();
     const QString endung = info.suffix().toUpper();
     if (endung == QLatin1String("JPG") || endung == QLatin1String("JPEG"))
         d.exif = std::move(metadaten);
@@ -652,7 +654,7 @@ void TfrmKonvertieren::btnKonvertierenClick()
     m_laeuft = true;
     SteuerungFreigeben(false);
     AlleUeberschreiben = false;
-    QStringList unlesbar, fehlgeschlagen;
+    QStringList unlesbar, teilweise, fehlgeschlagen;
     bool skalierFehler = false;
     const QStringList liste = BildListe;
     const TKonvertVorgaben vorgaben = Vorgaben(schluessel);
@@ -737,6 +739,8 @@ void TfrmKonvertieren::btnKonvertierenClick()
                     && KonvertZielErsetzen(ziel, datei.inhalt, vorgaben.datum ? datei.datum : QDateTime(), fehler);
                 if (!geschrieben)
                     fehlgeschlagen << quelle + QStringLiteral(": ") + fehler;
+                else if (datei.beschaedigt)
+                    teilweise << quelle;
                 QCoreApplication::processEvents();
             } catch (const std::exception& e) {
                 fehlgeschlagen << quelle + QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
@@ -748,11 +752,17 @@ void TfrmKonvertieren::btnKonvertierenClick()
     m_laeuft = false;
     SteuerungFreigeben(true);
 
-    if (!unlesbar.isEmpty() || !fehlgeschlagen.isEmpty()) {
+    if (!unlesbar.isEmpty() || !teilweise.isEmpty() || !fehlgeschlagen.isEmpty()) {
         QString text;
         if (!unlesbar.isEmpty())
             text += QStringLiteral("Diese Dateien konnten nicht gelesen werden und wurden übersprungen:")
                     + QStringLiteral("\r") + unlesbar.join(QLatin1Char('\r')) + QStringLiteral("\r\r");
+        // Their targets look complete: what the sources still hold beyond
+        // the damage is only in the sources.
+        if (!teilweise.isEmpty())
+            text += QStringLiteral("Diese Dateien konnten nur teilweise gelesen werden; ihre fehlenden Teile sind mit "
+                                   "der Hintergrundfarbe gefüllt:")
+                    + QStringLiteral("\r") + teilweise.join(QLatin1Char('\r')) + QStringLiteral("\r\r");
         if (!fehlgeschlagen.isEmpty())
             text += QStringLiteral("Diese Dateien konnten nicht konvertiert werden:") + QStringLiteral("\r")
                     + fehlgeschlagen.join(QLatin1Char('\r')) + QStringLiteral("\r\r");

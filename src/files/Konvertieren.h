@@ -65,11 +65,11 @@ struct TKonvertVorgaben {
 };
 
 // One file on its way: loaded (with what the window shows of it), then made
-// into its target's content. On a worker thread a step that failed in a way
-// the same step alone on the GUI thread might not (short of memory beside
-// the other files, a failed transfer, a failed resize or encoding) is left
+// into its target's content. On a worker thread a step that failed (a load
+// for any reason, since beside the other files memory may have run out in
+// any of the coders; a failed transfer, a failed resize or encoding) is left
 // undone for the window to do again alone, where a failure is told as
-// always.
+// always and final.
 struct TKonvertDatei {
     TKonvertDatei();
     ~TKonvertDatei();
@@ -78,6 +78,7 @@ struct TKonvertDatei {
 
     bool geladen = false;          // the loading step is done
     bool gelesen = false;          // the source could be read; else it is skipped
+    bool beschaedigt = false;      // it was damaged and could be read only in part
     TGear* gear = nullptr;         // the control holding the source at its own depth, later the
                                    // picture written; none once a worker is done with the file
     TBitmap bild;                  // 24-bit working bitmap, resized once the target is made

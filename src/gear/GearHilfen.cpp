@@ -12,6 +12,8 @@ namespace {
 
 thread_local TGearSpeicherRahmen* offenerRahmen = nullptr;
 std::atomic<qint64> testGrenze{0};
+// Set by tests only while no decoder runs.
+TZuteilungHaken zuteilungHaken;
 
 // Whole megabytes, rounded up; sizes near the largest count stay in range.
 QString MB(qint64 bytes)
@@ -43,6 +45,11 @@ qint64 GearVerfuegbarerSpeicher()
 void GearSpeicherGrenzeSetzen(qint64 bytes)
 {
     testGrenze = std::max<qint64>(0, bytes);
+}
+
+void GearZuteilungHakenSetzen(TZuteilungHaken haken)
+{
+    zuteilungHaken = std::move(haken);
 }
 
 TGearSpeicherRahmen::TGearSpeicherRahmen(qint64 hoechstens)
@@ -99,7 +106,7 @@ QImage GearNeuesBild(qint64 breite, qint64 hoehe, QImage::Format format, QString
     const qint64 zeile = (breite * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
     if (!GearSpeicherNehmen(zeile * hoehe, fehler))
         return {};
-    QImage bild = GrossesBild(int(breite), int(hoehe), format);
+    QImage bild = zuteilungHaken && zuteilungHaken(zeile * hoehe) ? QImage() : GrossesBild(int(breite), int(hoehe), format);
     if (bild.isNull())
         fehler = QStringLiteral("Nicht genug Speicher für ein Bild von %1 x %2 Pixeln.").arg(breite).arg(hoehe);
     return bild;

@@ -12,6 +12,13 @@
 // Pretend the machine has this much memory available; 0 = its own.
 void GearSpeicherGrenzeSetzen(qint64 bytes);
 
+// Asked before the memory of each picture a decoder makes is taken (after
+// the memory budget has allowed it); true makes that allocation fail as it
+// does when the system has no memory left, whatever the budget believed.
+// Called on the thread that decodes. Empty: every allocation is tried.
+using TZuteilungHaken = std::function<bool(qint64 bytes)>;
+void GearZuteilungHakenSetzen(TZuteilungHaken haken);
+
 // Forces the threaded row bands regardless of size, to compare them with
 // one thread; 0 = the size decides again.
 void ZeilenBaenderErzwingen(int threads);

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QThread>
+#include <atomic>
 #include <map>
 #include <random>
 #include "Einstellungen.h"
@@ -28,6 +29,7 @@
 #include "gear/GearHilfen.h"
 #include "pixelops/Bitmap.h"
 #include "Testnaht.h"
+#include "../app/KameraJpeg.h"
 
 namespace {
 
@@ -305,4 +307,66 @@ TEST_F(KonvertierenAusgabeTest, Vorlauf_TransferfehlerMeldetDerGuiThreadDerReihe
     EXPECT_EQ(texte, (QStringList{transfer, transfer, transfer, transfer,
                                   QStringLiteral("Diese Dateien konnten nicht gelesen werden und wurden übersprungen:\n")
                                       + liste.join(QLatin1Char('\n')) + QStringLiteral("\n\n")}));
+}
+
+// A source read only in part is converted without a question, and the
+// closing report names it, apart from the one that could not be read.
+TEST_F(KonvertierenAusgabeTest, Bericht_NenntDieNurTeilweiseGelesenenQuellen)
+{
+    const QByteArray kamera = KameraJpeg(quellen, 320, 240);
+    const qsizetype anfang = JpegScanAnfang(kamera), ende = kamera.lastIndexOf("\xFF\xD9");
+    ASSERT_GT(ende, anfang);
+    const QString ganz = Quelle(QStringLiteral("a_ganz.jpg"), kamera);
+    const QString halb = Quelle(QStringLiteral("b_halb.jpg"), kamera.left(anfang + (ende - anfang) * 3 / 4));
+    const QString kaputt = Quelle(QStringLiteral("c_kaputt.jpg"), QByteArray("kein Bild, nur Text"));
+    const QString ziel = FrischerOrdner(QStringLiteral("teilweise-ziel"));
+    TMeldungsFaenger faenger;
+    Konvertieren({ganz, halb, kaputt}, BmpZeile, ziel);
+    EXPECT_EQ(faenger.texte,
+              QStringList{QStringLiteral("Diese Dateien konnten nicht gelesen werden und wurden übersprungen:\n") + kaputt
+                          + QStringLiteral("\n\n")
+                          + QStringLiteral("Diese Dateien konnten nur teilweise gelesen werden; ihre fehlenden Teile "
+                                           "sind mit der Hintergrundfarbe gefüllt:\n")
+                          + halb + QStringLiteral("\n\n")});
+    EXPECT_TRUE(QFileInfo(ziel + QStringLiteral("/a_ganz.bmp")).isFile());
+    EXPECT_TRUE(QFileInfo(ziel + QStringLiteral("/b_halb.bmp")).isFile());
+}
+
+// A load that fails on a worker for any reason, here memory that the
+// system refuses although the worker's share looked large enough, is done
+// again alone before the file counts as unreadable.
+TEST_F(KonvertierenAusgabeTest, Vorlauf_LadefehlerAufEinemArbeiterWirdAlleinWiederholt)
+{
+    QStringList liste;
+    for (unsigned i = 0; i < 5; ++i)
+        liste << Quelle(QStringLiteral("k%1.png").arg(i), Kodiert(Foto(64, 48, 30 + i), 33));
+    liste.insert(2, Quelle(QStringLiteral("gross.png"), Kodiert(Foto(900, 600, 40), 33)));
+    const QString frei = FrischerOrdner(QStringLiteral("wiederholt-frei"));
+    const QString knapp = FrischerOrdner(QStringLiteral("wiederholt-knapp"));
+    {
+        TMeldungsFaenger faenger;
+        Konvertieren(liste, BmpZeile, frei);
+        EXPECT_TRUE(faenger.texte.isEmpty());
+    }
+    {
+        // Ample for every file in one share, but beside the other work the
+        // system has no room for the large picture.
+        GearSpeicherGrenzeSetzen(qint64(1) << 34);
+        std::atomic<int> verweigert{0};
+        GearZuteilungHakenSetzen([&verweigert](qint64 bytes) {
+            const bool nein = bytes >= 900 * 600 * 3 && QThread::currentThread() != QCoreApplication::instance()->thread();
+            verweigert += nein;
+            return nein;
+        });
+        TMeldungsFaenger faenger;
+        Konvertieren(liste, BmpZeile, knapp);
+        GearZuteilungHakenSetzen({});
+        GearSpeicherGrenzeSetzen(0);
+        EXPECT_TRUE(faenger.texte.isEmpty()) << faenger.texte.join(QLatin1Char('|')).toStdString();
+        EXPECT_GE(verweigert.load(), 1);
+    }
+    for (const QString& name : {QStringLiteral("/gross.bmp"), QStringLiteral("/k0.bmp"), QStringLiteral("/k4.bmp")}) {
+        ASSERT_TRUE(QFileInfo::exists(knapp + name)) << name.toStdString();
+        EXPECT_EQ(DateiBytes(knapp + name), DateiBytes(frei + name)) << name.toStdString();
+    }
 }
