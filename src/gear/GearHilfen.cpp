@@ -106,7 +106,8 @@ QImage GearNeuesBild(qint64 breite, qint64 hoehe, QImage::Format format, QString
     const qint64 zeile = (breite * QImage::toPixelFormat(format).bitsPerPixel() + 31) / 32 * 4;
     if (!GearSpeicherNehmen(zeile * hoehe, fehler))
         return {};
-    QImage bild = zuteilungHaken && zuteilungHaken(zeile * hoehe) ? QImage() : GrossesBild(int(breite), int(hoehe), format);
+    const bool verweigert = zuteilungHaken && zuteilungHaken(zeile * hoehe);
+    QImage bild = verweigert ? QImage() : GrossesBild(int(breite), int(hoehe), format);
     if (bild.isNull())
         fehler = QStringLiteral("Nicht genug Speicher für ein Bild von %1 x %2 Pixeln.").arg(breite).arg(hoehe);
     return bild;

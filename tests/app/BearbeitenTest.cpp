@@ -270,7 +270,9 @@ TEST_F(Bearbeiten, EinfuegenLegtAlphaAufDieHintergrundfarbeWieBeimLaden)
     QImage bild(6, 3, QImage::Format_ARGB32);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 6; ++x)
-            bild.setPixel(x, y, x < 2 ? qRgba(255, 0, 0, 0) : x < 4 ? qRgba(200, 100, 50, 128) : qRgba(10, 220, 30, 255));
+            bild.setPixel(x, y, x < 2   ? qRgba(255, 0, 0, 0)
+                                : x < 4 ? qRgba(200, 100, 50, 128)
+                                        : qRgba(10, 220, 30, 255));
     const QString datei = ordner + QStringLiteral("/alpha.png");
     ASSERT_TRUE(bild.save(datei));
     BildListe = {datei};

@@ -322,12 +322,12 @@ TEST_F(KonvertierenAusgabeTest, Bericht_NenntDieNurTeilweiseGelesenenQuellen)
     const QString ziel = FrischerOrdner(QStringLiteral("teilweise-ziel"));
     TMeldungsFaenger faenger;
     Konvertieren({ganz, halb, kaputt}, BmpZeile, ziel);
-    EXPECT_EQ(faenger.texte,
-              QStringList{QStringLiteral("Diese Dateien konnten nicht gelesen werden und wurden übersprungen:\n") + kaputt
-                          + QStringLiteral("\n\n")
-                          + QStringLiteral("Diese Dateien konnten nur teilweise gelesen werden; ihre fehlenden Teile "
-                                           "sind mit der Hintergrundfarbe gefüllt:\n")
-                          + halb + QStringLiteral("\n\n")});
+    const QString bericht = QStringLiteral("Diese Dateien konnten nicht gelesen werden und wurden übersprungen:\n")
+                            + kaputt + QStringLiteral("\n\n")
+                            + QStringLiteral("Diese Dateien konnten nur teilweise gelesen werden; ihre fehlenden Teile "
+                                             "sind mit der Hintergrundfarbe gefüllt:\n")
+                            + halb + QStringLiteral("\n\n");
+    EXPECT_EQ(faenger.texte, QStringList{bericht});
     EXPECT_TRUE(QFileInfo(ziel + QStringLiteral("/a_ganz.bmp")).isFile());
     EXPECT_TRUE(QFileInfo(ziel + QStringLiteral("/b_halb.bmp")).isFile());
 }
@@ -354,7 +354,8 @@ TEST_F(KonvertierenAusgabeTest, Vorlauf_LadefehlerAufEinemArbeiterWirdAlleinWied
         GearSpeicherGrenzeSetzen(qint64(1) << 34);
         std::atomic<int> verweigert{0};
         GearZuteilungHakenSetzen([&verweigert](qint64 bytes) {
-            const bool nein = bytes >= 900 * 600 * 3 && QThread::currentThread() != QCoreApplication::instance()->thread();
+            const bool nein =
+                bytes >= 900 * 600 * 3 && QThread::currentThread() != QCoreApplication::instance()->thread();
             verweigert += nein;
             return nein;
         });

@@ -80,8 +80,9 @@ TEST(Zielfragen, Verlust_NurBeiDerQuelleUndBeideHinweiseInEinerFrage)
         TMeldungsFaenger nein(mbNein);
         EXPECT_EQ(UeberschreibenFragen(verweis, TMeldungArt::Bestaetigung, mbJa | mbNein, beide), mbNein);
         ASSERT_EQ(nein.texte.size(), 1);
-        QString erwartet = QStringLiteral("Eine Datei mit dem Namen ") + verweis + QStringLiteral("\nist bereits vorhanden.\n\n")
-                           + beide + QStringLiteral("\n\nSoll die Datei überschrieben werden?\n\n");
+        QString erwartet = QStringLiteral("Eine Datei mit dem Namen ") + verweis
+                           + QStringLiteral("\nist bereits vorhanden.\n\n") + beide
+                           + QStringLiteral("\n\nSoll die Datei überschrieben werden?\n\n");
         erwartet.replace(QLatin1Char('\r'), QLatin1Char('\n'));
         EXPECT_EQ(nein.texte.first(), erwartet);
     }
