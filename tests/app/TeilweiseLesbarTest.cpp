@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <tiffio.h>
 #include "Einstellungen.h"
 #include "Global.h"
@@ -134,7 +135,71 @@ QByteArray TiffMitKaputtemTeil(const QString& pfad, const QImage& bild, bool kac
     return d;
 }
 
+// The picture as cjpeg writes it with a restart marker after every row of
+// blocks (16 rows in its default 4:2:0).
+QByteArray JpegMitRestartMarkern(const QString& ordner, const QImage& bild)
+{
+    const QString ppm = ordner + QStringLiteral("/.motiv.ppm"), jpg = ordner + QStringLiteral("/.restart.jpg");
+    if (!bild.save(ppm, "PPM"))
+        return {};
+    if (QProcess::execute(QStringLiteral("cjpeg"), {QStringLiteral("-restart"), QStringLiteral("1"),
+                                                    QStringLiteral("-outfile"), jpg, ppm}) != 0)
+        return {};
+    const QByteArray d = DateiBytes(jpg);
+    QFile::remove(ppm);
+    QFile::remove(jpg);
+    return d;
+}
+
+// Where each restart marker stands in the entropy-coded data.
+QList<qsizetype> RestartMarker(const QByteArray& d)
+{
+    QList<qsizetype> lagen;
+    for (qsizetype p = JpegScanAnfang(d); p > 0 && p + 1 < d.size(); ++p)
+        if (uchar(d[p]) == 0xFF && uchar(d[p + 1]) >= 0xD0 && uchar(d[p + 1]) <= 0xD7)
+            lagen.append(p);
+    return lagen;
+}
+
 } // namespace
+
+TEST_F(TeilweiseLesbarTest, Jpeg_NachEinemKaputtenRestartAbschnittGehtEsWeiter)
+{
+    const QImage motiv = KameraMotiv(320, 480);
+    const QByteArray heil = JpegMitRestartMarkern(ordner, motiv);
+    ASSERT_FALSE(heil.isEmpty()) << "cjpeg";
+    const QList<qsizetype> marker = RestartMarker(heil);
+    ASSERT_EQ(marker.size(), 480 / 16 - 1);
+    const QImage ganz = Anzeigen(Datei(QStringLiteral("heil.jpg"), heil));
+    ASSERT_EQ(ganz.size(), QSize(320, 480));
+
+    // 64 bytes lost from the middle of the eleventh row of blocks (rows 160
+    // to 175): the decoder meets the next restart marker before the row is
+    // complete, and goes on after it.
+    QByteArray kaputt = heil;
+    qsizetype p = (marker[9] + marker[10]) / 2;
+    while (uchar(kaputt[p - 1]) == 0xFF)
+        ++p;
+    ASSERT_LT(p + 64, marker[10]);
+    kaputt.remove(p, 64);
+    const QImage gezeigt = Anzeigen(Datei(QStringLiteral("restart.jpg"), kaputt));
+    ASSERT_EQ(gezeigt.size(), QSize(320, 480));
+    int anders = 0;
+    for (int y = 0; y < 480; ++y)
+        anders += ZeileGleich(gezeigt, ganz, y) ? 0 : 1;
+    EXPECT_LE(anders, 40);
+    EXPECT_TRUE(ZeileGleich(gezeigt, ganz, 479));
+    EXPECT_EQ(DateiPanel(), QStringLiteral("restart.jpg (beschädigt)"));
+
+    // An end of image in place of the twentieth restart marker: nothing
+    // follows, and from row 320 on the background shows.
+    const QImage ende = Anzeigen(Datei(QStringLiteral("eoi.jpg"), heil.left(marker[19]) + QByteArray("\xFF\xD9")));
+    ASSERT_EQ(ende.size(), QSize(320, 480));
+    EXPECT_EQ(HintergrundAb(ende), 320);
+    for (int y = 0; y < 319; ++y)
+        ASSERT_TRUE(ZeileGleich(ende, ganz, y)) << y;
+    EXPECT_EQ(DateiPanel(), QStringLiteral("eoi.jpg (beschädigt)"));
+}
 
 TEST_F(TeilweiseLesbarTest, Jpeg_FremdeBytesVorEinemMarkerZeigenDasBild)
 {
