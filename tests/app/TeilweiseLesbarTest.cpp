@@ -12,6 +12,7 @@
 #include "TestHilfen.h"
 #include "ZelvanoMain.h"
 #include "gear/GearHilfen.h"
+#include "widgets/PngTestHilfen.h"
 
 namespace {
 
@@ -161,7 +162,125 @@ QList<qsizetype> RestartMarker(const QByteArray& d)
     return lagen;
 }
 
+// The picture as a PNG of 8-bit RGB, or RGBA fully opaque, written by libpng
+// in data blocks of 8 KB.
+QByteArray MotivPng(const QImage& bild, bool verschachtelt, bool alpha = false)
+{
+    TPngBau b;
+    b.typ = alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    b.breite = bild.width();
+    b.hoehe = bild.height();
+    b.interlace = verschachtelt;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x) {
+            const QRgb c = bild.pixel(x, y);
+            b.daten.insert(b.daten.end(), {uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c))});
+            if (alpha)
+                b.daten.push_back(255);
+        }
+    return PngSchreiben(b);
+}
+
+// Where the PNG's data blocks (IDAT) start, at their length field.
+QList<qsizetype> PngDatenbloecke(const QByteArray& d)
+{
+    QList<qsizetype> lagen;
+    for (qsizetype p = 8; p + 12 <= d.size();) {
+        const qsizetype laenge = (qsizetype(uchar(d[p])) << 24) | (uchar(d[p + 1]) << 16) | (uchar(d[p + 2]) << 8) |
+                                 uchar(d[p + 3]);
+        if (d.mid(p + 4, 4) == "IDAT")
+            lagen.append(p);
+        p += 12 + laenge;
+    }
+    return lagen;
+}
+
 } // namespace
+
+TEST_F(TeilweiseLesbarTest, Png_InDerMitteAbgeschnittenZeigtDieZeilenDavor)
+{
+    const QImage motiv = KameraMotiv(400, 300).convertToFormat(QImage::Format_RGB32);
+    for (const bool alpha : {false, true}) {
+        const QByteArray ganz = MotivPng(motiv, false, alpha);
+        const QString name = alpha ? QStringLiteral("halb-alpha.png") : QStringLiteral("halb.png");
+        const QImage gezeigt = Anzeigen(Datei(name, ganz.left(ganz.size() / 2)));
+        ASSERT_EQ(gezeigt.size(), QSize(400, 300)) << alpha;
+        // The rows decoded, each exactly, then the background to the bottom.
+        const int ab = HintergrundAb(gezeigt);
+        EXPECT_GE(ab, 300 / 4) << alpha;
+        EXPECT_LT(ab, 300) << alpha;
+        for (int y = 0; y < ab; ++y)
+            ASSERT_TRUE(ZeileGleich(gezeigt, motiv, y)) << alpha << " " << y;
+        EXPECT_EQ(DateiPanel(), name + QStringLiteral(" (beschädigt)"));
+        EXPECT_EQ(BildFarbtiefe, 24);
+    }
+}
+
+TEST_F(TeilweiseLesbarTest, Png_KaputterSpaetererDatenblockZeigtDieZeilenDavor)
+{
+    const QImage motiv = KameraMotiv(400, 300).convertToFormat(QImage::Format_RGB32);
+    QByteArray png = MotivPng(motiv, false);
+    const QList<qsizetype> bloecke = PngDatenbloecke(png);
+    ASSERT_GE(bloecke.size(), 8);
+    // A few bytes inside a block at two thirds of the data; its checksum no
+    // longer fits.
+    const qsizetype block = bloecke[bloecke.size() * 2 / 3];
+    for (int i = 0; i < 6; ++i)
+        png[block + 100 + i] = char(uchar(png[block + 100 + i]) ^ 0x5A);
+    const QImage gezeigt = Anzeigen(Datei(QStringLiteral("block.png"), png));
+    ASSERT_EQ(gezeigt.size(), QSize(400, 300));
+    const int ab = HintergrundAb(gezeigt);
+    EXPECT_GE(ab, 300 / 2);
+    EXPECT_LT(ab, 300);
+    for (int y = 0; y < ab; ++y)
+        ASSERT_TRUE(ZeileGleich(gezeigt, motiv, y)) << y;
+    EXPECT_EQ(DateiPanel(), QStringLiteral("block.png (beschädigt)"));
+}
+
+TEST_F(TeilweiseLesbarTest, Png_VerschachteltAbgeschnittenZeigtWasDieDurchgaengeGaben)
+{
+    // Cut in the last pass: the earlier passes cover the whole picture, the
+    // first at every eighth pixel of every eighth row.
+    const QImage motiv = KameraMotiv(400, 300).convertToFormat(QImage::Format_RGB32);
+    const QByteArray ganz = MotivPng(motiv, true);
+    EXPECT_TRUE(Anzeigen(Datei(QStringLiteral("ganz.png"), ganz)) == motiv);
+    EXPECT_EQ(DateiPanel(), QStringLiteral("ganz.png"));
+    const QImage gezeigt = Anzeigen(Datei(QStringLiteral("passagen.png"), ganz.left(ganz.size() * 3 / 4)));
+    ASSERT_EQ(gezeigt.size(), QSize(400, 300));
+    EXPECT_EQ(HintergrundAb(gezeigt), 300);
+    for (int y = 0; y < 300; y += 8)
+        for (int x = 0; x < 400; x += 8)
+            ASSERT_EQ(gezeigt.pixel(x, y), motiv.pixel(x, y)) << x << "," << y;
+    // The even rows come from the passes before the last one.
+    for (int y = 0; y < 300; y += 2)
+        ASSERT_TRUE(ZeileGleich(gezeigt, motiv, y)) << y;
+    EXPECT_EQ(DateiPanel(), QStringLiteral("passagen.png (beschädigt)"));
+
+    // Cut in the first pass: its rows down to the cut, then the background.
+    const QImage frueh = Anzeigen(Datei(QStringLiteral("frueh.png"), ganz.left(ganz.size() / 128)));
+    ASSERT_EQ(frueh.size(), QSize(400, 300));
+    const int ab = HintergrundAb(frueh);
+    EXPECT_GT(ab, 0);
+    EXPECT_LT(ab, 300);
+    EXPECT_EQ(ab % 8, 0);
+    for (int y = 0; y < ab; y += 8)
+        for (int x = 0; x < 400; x += 8)
+            ASSERT_EQ(frueh.pixel(x, y), motiv.pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(DateiPanel(), QStringLiteral("frueh.png (beschädigt)"));
+}
+
+TEST_F(TeilweiseLesbarTest, Png_OhneLesbareZeilenZeigtDasFehlerbild)
+{
+    const QByteArray ganz = MotivPng(KameraMotiv(400, 300), false);
+    const qsizetype daten = PngDatenbloecke(ganz).value(0, -1);
+    ASSERT_GT(daten, 0);
+    // Cut in the header, and right after the header of the first data block.
+    for (const qsizetype laenge : {qsizetype(20), daten + 8}) {
+        const QImage gezeigt = Anzeigen(Datei(QStringLiteral("kopf.png"), ganz.left(laenge)));
+        EXPECT_TRUE(gezeigt == FehlerBild().convertToFormat(QImage::Format_RGB32)) << laenge;
+        EXPECT_EQ(DateiPanel(), QStringLiteral("kopf.png")) << laenge;
+    }
+}
 
 TEST_F(TeilweiseLesbarTest, Jpeg_NachEinemKaputtenRestartAbschnittGehtEsWeiter)
 {
