@@ -195,7 +195,7 @@ QByteArray TgaPixel(TTgaArt art, int x, int y)
 {
     const int i = TgaIndex(x, y);
     const QRgb c = TgaFarbe(i);
-    const char alpha = char(100 + 20 * x);
+    const char alpha = char(255);   // opaque: this picture is about the corners
     switch (art) {
     case TTgaArt::Palette: return QByteArray(1, char(i));
     case TTgaArt::Rgb16: {
