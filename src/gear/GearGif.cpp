@@ -64,25 +64,28 @@ private:
 // Decodes one block's LZW stream and hands every pixel to ziel(index) in
 // stored order until ziel returns false or the stream ends. A full table of
 // 4,096 codes is valid: codes then stay 12 bits wide and nothing is added
-// until the next clear code. False when the stream is corrupt.
+// until the next clear code. Minimum code sizes up to 11 leave a 12-bit
+// table room for the clear and end codes; a pixel then may be any code
+// below the clear code, also one beyond every colour map. False when the
+// stream is corrupt.
 template <class Ziel>
 bool LzwDekodieren(const uint8_t* d, qint64 n, qint64 ab, Ziel&& ziel)
 {
     if (ab >= n)
         return false;
     const int minimum = d[ab];
-    if (minimum < 1 || minimum > 8)
+    if (minimum < 1 || minimum > 11)
         return false;
     TCodeLeser leser(d, n, ab + 1);
     static thread_local uint16_t vorgaenger[4096];
-    static thread_local uint8_t endzeichen[4096];
-    static thread_local uint8_t stapel[4097];
+    static thread_local uint16_t endzeichen[4096];
+    static thread_local uint16_t stapel[4097];
     const int loeschen = 1 << minimum, ende = loeschen + 1;
     int breite = minimum + 1, naechster = loeschen + 2, alt = -1;
-    uint8_t erstes = 0;
+    uint16_t erstes = 0;
     for (int i = 0; i < loeschen; ++i) {
         vorgaenger[i] = 0xFFFF;
-        endzeichen[i] = uint8_t(i);
+        endzeichen[i] = uint16_t(i);
     }
     for (;;) {
         const int code = leser.Code(breite);
@@ -111,8 +114,8 @@ bool LzwDekodieren(const uint8_t* d, qint64 n, qint64 ab, Ziel&& ziel)
             stapel[k++] = endzeichen[c];
             c = vorgaenger[c];
         }
-        stapel[k++] = uint8_t(c);
-        erstes = uint8_t(c);
+        stapel[k++] = uint16_t(c);
+        erstes = uint16_t(c);
         if (alt >= 0 && naechster < 4096) {
             vorgaenger[naechster] = uint16_t(alt);
             endzeichen[naechster] = erstes;
@@ -343,11 +346,11 @@ bool TGifQuelle::Zeichnen(const TBlock& b, QString& fehler)
     zeileHolen();
     const qint64 uebrig = sichtbar;
     qint64 gefuellt = 0;
-    const bool ok = LzwDekodieren(d, m_daten.size(), b.datenAb, [&](uint8_t i) {
+    const bool ok = LzwDekodieren(d, m_daten.size(), b.datenAb, [&](uint16_t i) {
         const int sx = b.links + x;
         if (z && sx < m_w && int(i) != b.transparent) {
             if (lut) {
-                z[sx] = lut[i];
+                z[sx] = i < 256 ? lut[i] : 0;
             } else {
                 const QRgb c = i < farben.size() ? farben[i] : qRgb(0, 0, 0);
                 z[3 * sx] = uint8_t(qBlue(c));

@@ -371,6 +371,46 @@ TEST(GearDekoder, GifMitAllenViertausendCodesVorDemLoeschcode)
     }
 }
 
+TEST(GearDekoder, GifMitCodegroesseElf)
+{
+    // At a minimum code size of 11 the clear code is 2,048 and codes start at
+    // 12 bits: noise that fills the whole table before it clears, and one
+    // colour. A size of 12 leaves no room for the clear and end codes.
+    QList<QRgb> karte;
+    for (int i = 0; i < 256; ++i)
+        karte.append(qRgb((i * 37) & 255, i, 255 - i));
+    for (int farben : {256, 1}) {
+        TGifTeil t = Flaeche(0, 0, 100, 100, 0);
+        t.minimum = 11;
+        t.volleTabelle = true;
+        uint32_t z = 777;
+        for (uint8_t& p : t.px) {
+            z = z * 1103515245u + 12345u;
+            p = uint8_t((z >> 16) % uint32_t(farben));
+        }
+        const QByteArray d = Gif(100, 100, karte, {t});
+        TGear g;
+        g.LoadImage(Ablegen(QStringLiteral("gifelf"), QStringLiteral("e.gif"), d));
+        ASSERT_EQ(g.ErrCount(), 0) << farben << ": " << g.LetzterFehler().toStdString();
+        const QImage b = g.Picture();
+        int falsch = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                falsch += (b.pixel(x, y) & 0xFFFFFF) != (karte[t.px[size_t(y * 100 + x)]] & 0xFFFFFF);
+        EXPECT_EQ(falsch, 0) << farben;
+        // The minimum code size follows the map, the control block and the
+        // image descriptor.
+        QByteArray zwoelf = d;
+        const int ab = 13 + 3 * 256 + 8 + 10;
+        ASSERT_EQ(int(zwoelf[ab]), 11);
+        zwoelf[ab] = 12;
+        TGear f;
+        f.LoadImage(Ablegen(QStringLiteral("gifzwoelf"), QStringLiteral("z.gif"), zwoelf));
+        EXPECT_GT(f.ErrCount(), 0);
+        EXPECT_EQ(f.LetzterFehler(), QStringLiteral("Die GIF-Datei ist beschädigt."));
+    }
+}
+
 // Page 1: a red ground, an overlapping block with its own colour map and a
 // blue block with one transparent pixel, all without delay but the last one,
 // which is to be restored afterwards. Page 2: a green corner on what lay
