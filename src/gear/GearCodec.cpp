@@ -179,7 +179,7 @@ bool GearDekodieren(const QByteArray& daten, const QString& endung, TGearDokumen
         return true;
     }
     case TSignatur::Gif:
-        if (!GifDekodieren(daten, dok, fehler, fortschritt))
+        if (!GifDekodieren(daten, dok, fehler, fortschritt, hintergrund))
             return false;
         dok.typ = QStringLiteral("GIF");
         dok.kompression = QStringLiteral("LZW");

@@ -3,6 +3,7 @@
 // given, within 1 of round(c·a + hg·(1−a)), as PNG's do; the page then says
 // it was transparent. Files without alpha keep their stored colours.
 #include "gear/Gear.h"
+#include "GifMuster.h"
 #include "TestHilfen.h"
 #include <gtest/gtest.h>
 #include <Magick++.h>
@@ -223,6 +224,122 @@ TEST(Durchsicht, MagickFormateMitAlphaLiegenAufDemHintergrund)
                             },
                             true, was);
         }
+}
+
+// ---- GIF ----------------------------------------------------------------------------------
+
+const QList<QRgb> Karte = {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+
+TEST(Durchsicht, GifDurchsichtigerIndexZeigtDenHintergrund)
+{
+    // 64 x 48, the left half the transparent index 1 (red under it), the
+    // right half green and blue; also with two and with four colours in the
+    // map, where the depth must stay as the file gives it.
+    const QString o = FrischerOrdner(QStringLiteral("gifdurchsicht"));
+    TGifTeil t = Flaeche(0, 0, 64, 48, 1);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 32; x < 64; ++x)
+            t.px[size_t(y * 64 + x)] = uint8_t(x < 48 ? 2 : 3);
+    const auto soll = [&](QRgb hg) {
+        return [hg](int x, int) { return x < 32 ? hg : Karte[x < 48 ? 2 : 3]; };
+    };
+    struct TFall { int kartenBits, tiefe; };
+    for (const TFall& f : {TFall{8, 8}, TFall{2, 4}}) {
+        t.transparent = 1;
+        const QString pfad = o + QStringLiteral("/d%1.gif").arg(f.kartenBits);
+        DateiSchreiben(pfad, Gif(64, 48, Karte, {t}, f.kartenBits));
+        for (QRgb hg : {Vorgabe, Zweite})
+            Vergleichen(pfad, hg, QSize(64, 48), soll(hg), true, "Karte " + std::to_string(f.kartenBits));
+        TGear g;
+        g.LoadImage(pfad);
+        EXPECT_EQ(g.ImageBitsPerPixel(), f.tiefe);
+    }
+    // Two colours, the transparent one among them: still one bit.
+    TGifTeil zwei = Flaeche(0, 0, 8, 4, 0);
+    zwei.px[3] = 1;
+    zwei.transparent = 0;
+    const QString pfad = o + QStringLiteral("/zwei.gif");
+    DateiSchreiben(pfad, Gif(8, 4, {qRgb(255, 255, 255), qRgb(0, 0, 0)}, {zwei}, 1));
+    Vergleichen(pfad, Zweite, QSize(8, 4), [](int x, int y) { return x == 3 && y == 0 ? qRgb(0, 0, 0) : Zweite; },
+                true, "zwei Farben");
+    TGear g;
+    g.LoadImage(pfad);
+    EXPECT_EQ(g.ImageBitsPerPixel(), 1);
+    // The transparent index declared but not used: the picture as stored.
+    TGifTeil voll = Flaeche(0, 0, 8, 4, 2);
+    voll.transparent = 1;
+    DateiSchreiben(o + QStringLiteral("/ungenutzt.gif"), Gif(8, 4, Karte, {voll}, 2));
+    Vergleichen(o + QStringLiteral("/ungenutzt.gif"), Zweite, QSize(8, 4), [](int, int) { return Karte[2]; }, false,
+                "ungenutzt");
+}
+
+TEST(Durchsicht, GifAnimationZeigtDenHintergrundWoKeinRahmenDeckt)
+{
+    // An 8 x 6 screen. Frame 1: the left half, its first column the
+    // transparent index. Frame 2: the top right quarter in blue, cleared to
+    // the background afterwards. Frame 3: one green pixel at (0, 0).
+    TGifTeil a = Flaeche(0, 0, 4, 6, 1);
+    for (int y = 0; y < 6; ++y)
+        a.px[size_t(y * 4)] = 0;
+    a.transparent = 0;
+    a.verzoegerung = 10;
+    a.entsorgung = 1;
+    TGifTeil b = Flaeche(4, 0, 4, 3, 3);
+    b.verzoegerung = 10;
+    b.entsorgung = 2;
+    TGifTeil c = Flaeche(0, 0, 1, 1, 2);
+    c.verzoegerung = 10;
+    const QString pfad = FrischerOrdner(QStringLiteral("gifanimation")) + QStringLiteral("/a.gif");
+    DateiSchreiben(pfad, Gif(8, 6, Karte, {a, b, c}));
+    for (QRgb hg : {Vorgabe, Zweite})
+        for (int seite : {1, 2, 3, 2})
+            Vergleichen(pfad, hg, QSize(8, 6),
+                        [&](int x, int y) {
+                            if (seite == 3 && x == 0 && y == 0)
+                                return Karte[2];
+                            if (x >= 1 && x < 4)
+                                return Karte[1];
+                            if (seite == 2 && x >= 4 && y < 3)
+                                return Karte[3];
+                            return hg;
+                        },
+                        true, "Seite " + std::to_string(seite), seite);
+}
+
+TEST(Durchsicht, GifMitMehrAlsEinerPaletteZeigtDenHintergrund)
+{
+    // Two blocks with 256 colours of their own each make a 24-bit canvas;
+    // the second block's transparent index shows the first block, and what
+    // neither covers shows the background.
+    QList<QRgb> k1, k2;
+    for (int i = 0; i < 256; ++i) {
+        k1.append(qRgb(i, 10, 20));
+        k2.append(qRgb(30, i, 40));
+    }
+    TGifTeil a = Flaeche(0, 0, 4, 4, 0);
+    a.karte = k1;
+    for (size_t i = 0; i < a.px.size(); ++i)
+        a.px[i] = uint8_t(i * 16);
+    TGifTeil b = Flaeche(2, 0, 4, 4, 7);
+    b.karte = k2;
+    b.transparent = 7;
+    for (int y = 0; y < 4; ++y)
+        b.px[size_t(y * 4 + 3)] = uint8_t(100 + y);
+    const QString pfad = FrischerOrdner(QStringLiteral("gifvollfarbig")) + QStringLiteral("/v.gif");
+    DateiSchreiben(pfad, Gif(8, 4, Karte, {a, b}));
+    for (QRgb hg : {Vorgabe, Zweite})
+        Vergleichen(pfad, hg, QSize(8, 4),
+                    [&](int x, int y) {
+                        if (x == 5)
+                            return k2[100 + y];
+                        if (x < 4)
+                            return k1[(y * 4 + x) * 16];
+                        return hg;
+                    },
+                    true, "vollfarbig");
+    TGear g;
+    g.LoadImage(pfad);
+    EXPECT_EQ(g.ImageBitsPerPixel(), 24);
 }
 
 } // namespace
