@@ -11,6 +11,7 @@
 #include "ExifDaten.h"
 #include "gear/Gear.h"
 #include "Global.h"
+#include "KameraJpeg.h"
 #include "TestHilfen.h"
 #include "ZelvanoMain.h"
 #include "gear/GearBmp.h"
@@ -365,6 +366,10 @@ TEST_F(LadenTest, Durchsichtig_NurWennEinPixelDesBildesDurchsichtigWar)
     palette.fill(1);
     QImage paletteDurch = palette;
     paletteDurch.setPixel(3, 2, 0);
+    QImage motiv = KameraMotiv(200, 150).convertToFormat(QImage::Format_ARGB32);
+    const QByteArray halbDeckend = Kodiert(motiv, "PNG");
+    motiv.setPixel(5, 1, qRgba(0, 0, 0, 0));
+    const QByteArray halbDurch = Kodiert(motiv, "PNG");
     struct TFall {
         QString name;
         QByteArray daten;
@@ -381,6 +386,9 @@ TEST_F(LadenTest, Durchsichtig_NurWennEinPixelDesBildesDurchsichtigWar)
         {QStringLiteral("schatten.ico"), Kodiert(schatten, "ICO"), true},
         {QStringLiteral("deckend.ico"), Kodiert(deckend, "ICO"), false},
         {QStringLiteral("foto.jpg"), Kodiert(Verlauf(8, 4), "JPG"), false},
+        // Cut in half: the rows never reached hold nothing of the file.
+        {QStringLiteral("halb-deckend.png"), halbDeckend.left(halbDeckend.size() / 2), false},
+        {QStringLiteral("halb-durch.png"), halbDurch.left(halbDurch.size() / 2), true},
     };
     for (const TFall& fall : faelle) {
         LadeGearBild(m_gear, Datei(fall.name, fall.daten));

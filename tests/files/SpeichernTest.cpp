@@ -846,6 +846,25 @@ TEST_F(SpeichernTest, Ueberschreiben_TransparentesPngFragtNeinLaesstJaSchreibt)
     }
 }
 
+// Read only in part and transparent: one question says both.
+TEST_F(SpeichernTest, Ueberschreiben_AbgeschnittenesTransparentesPngSagtBeidesInEinerFrage)
+{
+    QImage motiv = KameraMotiv(200, 150).convertToFormat(QImage::Format_ARGB32);
+    for (int x = 0; x < 20; ++x)
+        motiv.setPixel(x, 0, qRgba(0, 0, 0, 0));
+    const QString ganz = ordner + QStringLiteral("/ganz.png");
+    ASSERT_TRUE(motiv.save(ganz, "PNG"));
+    const QByteArray daten = DateiBytes(ganz);
+    const QString pfad = ordner + QStringLiteral("/beides.png");
+    DateiSchreiben(pfad, daten.left(daten.size() / 2));
+    BildZeigen(pfad);
+    TMeldungsProtokoll nein(mbNein);
+    Speichern(PngZeile, QStringLiteral("beides.png"));
+    ASSERT_EQ(nein.eintraege.size(), 1);
+    EXPECT_EQ(nein.eintraege[0].text, VerlustFrage(pfad, TeilweiseHinweis + QStringLiteral("\n\n") + TransparentHinweis));
+    EXPECT_EQ(DateiBytes(pfad), daten.left(daten.size() / 2));
+}
+
 TEST_F(SpeichernTest, Ueberschreiben_VerlustfrageHatNeinAlsVorgabe)
 {
     const QString pfad = ordner + QStringLiteral("/vorgabe.png");
