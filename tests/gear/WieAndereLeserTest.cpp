@@ -133,6 +133,50 @@ TEST(WieAndereLeser, Pcx1BitZeigtDieFarbenDerKopfpalette)
     EXPECT_EQ(b.pixel(12, 1), 0xFF000000u);
 }
 
+TEST(WieAndereLeser, Pcx1BitGespeichertZeigtJederLeserGleich)
+{
+    // A black-and-white page, with black as the first or the second colour,
+    // saved as PCX: read back it is the same picture, and so it is for
+    // Pillow, which takes a set bit for white whatever the header says.
+    const QString ordner = FrischerOrdner(QStringLiteral("pcxrund"));
+    const bool pillow = QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                                          {QStringLiteral("-c"), QStringLiteral("import PIL")}) == 0;
+    int i = 0;
+    for (const QList<QRgb>& farben : {QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)},
+                                      QList<QRgb>{qRgb(255, 255, 255), qRgb(0, 0, 0)}}) {
+        SCOPED_TRACE(i);
+        QImage b(21, 5, QImage::Format_Indexed8);
+        b.setColorTable(farben);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 21; ++x)
+                b.setPixel(x, y, (x + y) % 3 == 0);
+        TGear g;
+        g.SetPicture(b);
+        ASSERT_EQ(g.ImageBitsPerPixel(), 1);
+        g.SetSaveFormat(31);
+        const QString pfad = ordner + QStringLiteral("/r%1.pcx").arg(i++);
+        g.SaveImage(pfad);
+        ASSERT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
+        TGear l;
+        l.LoadImage(pfad);
+        ASSERT_EQ(l.ErrCount(), 0) << l.LetzterFehler().toStdString();
+        EXPECT_EQ(l.ImageBitsPerPixel(), 1);
+        const QImage zurueck = l.Picture().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(zurueck, b.convertToFormat(QImage::Format_RGB32));
+        if (pillow) {
+            QProcess p;
+            p.start(QStringLiteral("/usr/bin/python3"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("import sys; from PIL import Image; Image.open(sys.argv[1]).convert('RGB').save(sys.stdout.buffer, 'PPM')"),
+                     pfad});
+            ASSERT_TRUE(p.waitForFinished(60000));
+            QImage fremd;
+            fremd.loadFromData(p.readAllStandardOutput(), "PPM");
+            EXPECT_EQ(fremd.convertToFormat(QImage::Format_RGB32), zurueck);
+        }
+    }
+}
+
 // ---- TIFF ---------------------------------------------------------------------
 
 struct TTiff {
