@@ -127,9 +127,9 @@ void TempAufraeumen();
 // TempAufraeumen. Anmelden takes the instance's lock in TempVerzeichnis and
 // removes what an earlier process with the same id and instances no longer
 // alive left, and, with no other instance alive, the files of the names
-// used before they carried a process id; Abmelden removes this instance's files, frees its lock and
-// returns the number of other living instances; TempSperreFreigeben only
-// frees the lock.
+// used before they carried a process id; Abmelden removes this instance's
+// files, frees its lock and returns the number of other living instances;
+// TempSperreFreigeben only frees the lock.
 void TempInstanzAnmelden();
 int TempInstanzAbmelden();
 void TempSperreFreigeben();

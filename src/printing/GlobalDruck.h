@@ -16,11 +16,12 @@ struct TDruckSchrift;
 // the printer again, so a change of printer or orientation counts at once.
 
 // The program's one printer (the currently selected printer, its
-// orientation and copies). Drawing starts at the printable corner. The PDF
-// printer, the only one where the system has none, always has a file:
-// PdfVorgabeDatei until the user picks another. A job
+// orientation and copies). Drawing starts at the printable corner. A job
 // the printer refused replaces it by a fresh one with the same settings, so
 // callers ask for it anew rather than keep the reference across a job.
+// The PDF printer, the only one where the system has none, always has a
+// file: PdfVorgabeDatei (Zelvano.pdf in the documents folder, or in the
+// home folder without one) until the user picks another.
 QPrinter& Drucker();
 QString PdfVorgabeDatei();
 
