@@ -179,7 +179,7 @@ bool GearDekodieren(const QByteArray& daten, const QString& endung, TGearDokumen
         return true;
     }
     case TSignatur::Gif:
-        if (!GifDekodieren(daten, dok, fehler, fortschritt))
+        if (!GifDekodieren(daten, dok, fehler, fortschritt, hintergrund))
             return false;
         dok.typ = QStringLiteral("GIF");
         dok.kompression = QStringLiteral("LZW");
@@ -265,7 +265,7 @@ bool GearDekodieren(const QByteArray& daten, const QString& endung, TGearDokumen
         if (hinweis == QLatin1String("TGA")) {
             // TGA has no signature; its own reader knows the origin corners.
             TGearSeite s;
-            if (TgaDekodieren(daten, s, dok.kompression, fehler, unterstuetzt, fortschritt)) {
+            if (TgaDekodieren(daten, s, dok.kompression, fehler, unterstuetzt, fortschritt, hintergrund)) {
                 dok.seiten.push_back(std::move(s));
                 dok.typ = QStringLiteral("TGA");
                 return true;
@@ -278,12 +278,12 @@ bool GearDekodieren(const QByteArray& daten, const QString& endung, TGearDokumen
                                        : QStringLiteral("Das Dateiformat ist unbekannt.");
             return false;
         }
-        return MagickDekodieren(daten, hinweis, dok, fehler, fortschritt);
+        return MagickDekodieren(daten, hinweis, dok, fehler, fortschritt, hintergrund);
     }
     // Our own reader declined a variant; the general coder may know it.
     if (unterstuetzt)
         return false;
-    return MagickDekodieren(daten, hinweis, dok, fehler, fortschritt);
+    return MagickDekodieren(daten, hinweis, dok, fehler, fortschritt, hintergrund);
 }
 
 bool GearKannSchreiben(int speicherId)

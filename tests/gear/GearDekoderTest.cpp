@@ -5,6 +5,7 @@
 #include "gear/GearHilfen.h"
 #include "TestHilfen.h"
 #include "gear/GearTestnaht.h"
+#include "GifMuster.h"
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -194,7 +195,7 @@ QByteArray TgaPixel(TTgaArt art, int x, int y)
 {
     const int i = TgaIndex(x, y);
     const QRgb c = TgaFarbe(i);
-    const char alpha = char(100 + 20 * x);
+    const char alpha = char(255);   // opaque: this picture is about the corners
     switch (art) {
     case TTgaArt::Palette: return QByteArray(1, char(i));
     case TTgaArt::Rgb16: {
@@ -335,143 +336,6 @@ TEST(GearDekoder, TgaWirdMitObererZeileZuerstUndPassendemUrsprungGeschrieben)
 
 // ---- GIF -------------------------------------------------------------------------
 
-// LZW codes packed low bit first.
-class TLzw {
-public:
-    explicit TLzw(int minimum = 8) : m_minimum(minimum) {}
-    // volleTabelle: when all 4,096 codes are used, go on with 12-bit codes
-    // and send the clear code only nachVoll codes later.
-    QByteArray Kodieren(const std::vector<uint8_t>& px, bool volleTabelle, int nachVoll = 300)
-    {
-        const int loeschen = 1 << m_minimum, ende = loeschen + 1;
-        Neu();
-        Code(loeschen);
-        int voll = -1;
-        int prefix = px[0];
-        for (size_t i = 1; i < px.size(); ++i) {
-            const uint32_t schluessel = (uint32_t(prefix) << 8) | px[i];   // codes < 4096, pixels < 256
-            const auto it = m_tabelle.find(schluessel);
-            if (it != m_tabelle.end()) {
-                prefix = it->second;
-                continue;
-            }
-            Code(prefix);
-            if (m_naechster < 4096) {
-                m_tabelle[schluessel] = m_naechster++;
-                if (m_naechster - 1 == (1 << m_breite) && m_breite < 12)
-                    ++m_breite;
-            } else if (!volleTabelle || (voll >= 0 && ++voll > nachVoll)) {
-                Code(loeschen);
-                Neu();
-                voll = -1;
-            } else {
-                voll = std::max(voll, 0);
-                ++m_beiVollerTabelle;
-            }
-            prefix = px[i];
-        }
-        Code(prefix);
-        Code(ende);
-        if (m_anzahl > 0)
-            m_bytes += char(m_puffer);
-        QByteArray aus(1, char(m_minimum));
-        for (int p = 0; p < m_bytes.size(); p += 255) {
-            const QByteArray stueck = m_bytes.mid(p, 255);
-            aus += char(stueck.size());
-            aus += stueck;
-        }
-        aus += char(0);
-        return aus;
-    }
-    int m_beiVollerTabelle = 0;   // codes sent while all 4,096 were in use
-
-private:
-    void Neu()
-    {
-        m_tabelle.clear();
-        m_naechster = (1 << m_minimum) + 2;
-        m_breite = m_minimum + 1;
-    }
-    void Code(int c)
-    {
-        m_puffer |= uint32_t(c) << m_anzahl;
-        m_anzahl += m_breite;
-        while (m_anzahl >= 8) {
-            m_bytes += char(m_puffer & 0xFF);
-            m_puffer >>= 8;
-            m_anzahl -= 8;
-        }
-    }
-    int m_minimum;
-    std::map<uint32_t, int> m_tabelle;
-    int m_naechster = 0, m_breite = 0;
-    uint32_t m_puffer = 0;
-    int m_anzahl = 0;
-    QByteArray m_bytes;
-};
-
-struct TGifTeil {
-    int x = 0, y = 0, w = 0, h = 0;
-    std::vector<uint8_t> px;
-    QList<QRgb> karte;          // empty: the global map
-    int verzoegerung = 0;
-    int entsorgung = 0;
-    int transparent = -1;
-    bool volleTabelle = false;
-    int minimum = 8;
-};
-
-QByteArray Farbkarte(QList<QRgb> t)
-{
-    t.resize(256, qRgb(0, 0, 0));
-    QByteArray d;
-    for (QRgb c : t)
-        d += QByteArray() + char(qRed(c)) + char(qGreen(c)) + char(qBlue(c));
-    return d;
-}
-
-QByteArray Gif(int w, int h, const QList<QRgb>& global, const std::vector<TGifTeil>& teile)
-{
-    QByteArray d("GIF89a");
-    d += QByteArray(7, '\0');
-    Le16(d, 6, uint32_t(w));
-    Le16(d, 8, uint32_t(h));
-    d[10] = char(0xF7);   // global map of 256 entries
-    d += Farbkarte(global);
-    for (const TGifTeil& t : teile) {
-        QByteArray gcb("\x21\xF9\x04\0\0\0\0\0", 8);
-        gcb[3] = char((t.entsorgung << 2) | (t.transparent >= 0 ? 1 : 0));
-        Le16(gcb, 4, uint32_t(t.verzoegerung));
-        gcb[6] = char(std::max(0, t.transparent));
-        d += gcb;
-        QByteArray desc(10, '\0');
-        desc[0] = ',';
-        Le16(desc, 1, uint32_t(t.x));
-        Le16(desc, 3, uint32_t(t.y));
-        Le16(desc, 5, uint32_t(t.w));
-        Le16(desc, 7, uint32_t(t.h));
-        desc[9] = char(t.karte.isEmpty() ? 0 : 0x87);
-        d += desc;
-        if (!t.karte.isEmpty())
-            d += Farbkarte(t.karte);
-        TLzw lzw(t.minimum);
-        d += lzw.Kodieren(t.px, t.volleTabelle);
-    }
-    d += ';';
-    return d;
-}
-
-TGifTeil Flaeche(int x, int y, int w, int h, uint8_t index)
-{
-    TGifTeil t;
-    t.x = x;
-    t.y = y;
-    t.w = w;
-    t.h = h;
-    t.px.assign(size_t(w * h), index);
-    return t;
-}
-
 const QList<QRgb> Grundfarben = {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
 
 TEST(GearDekoder, GifMitAllenViertausendCodesVorDemLoeschcode)
@@ -504,6 +368,46 @@ TEST(GearDekoder, GifMitAllenViertausendCodesVorDemLoeschcode)
             for (int x = 0; x < t.w; ++x)
                 falsch += (b.pixel(x, y) & 0xFFFFFF) != (karte[t.px[size_t(y * t.w + x)]] & 0xFFFFFF);
         EXPECT_EQ(falsch, 0) << f.farben;
+    }
+}
+
+TEST(GearDekoder, GifMitCodegroesseElf)
+{
+    // At a minimum code size of 11 the clear code is 2,048 and codes start at
+    // 12 bits: noise that fills the whole table before it clears, and one
+    // colour. A size of 12 leaves no room for the clear and end codes.
+    QList<QRgb> karte;
+    for (int i = 0; i < 256; ++i)
+        karte.append(qRgb((i * 37) & 255, i, 255 - i));
+    for (int farben : {256, 1}) {
+        TGifTeil t = Flaeche(0, 0, 100, 100, 0);
+        t.minimum = 11;
+        t.volleTabelle = true;
+        uint32_t z = 777;
+        for (uint8_t& p : t.px) {
+            z = z * 1103515245u + 12345u;
+            p = uint8_t((z >> 16) % uint32_t(farben));
+        }
+        const QByteArray d = Gif(100, 100, karte, {t});
+        TGear g;
+        g.LoadImage(Ablegen(QStringLiteral("gifelf"), QStringLiteral("e.gif"), d));
+        ASSERT_EQ(g.ErrCount(), 0) << farben << ": " << g.LetzterFehler().toStdString();
+        const QImage b = g.Picture();
+        int falsch = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                falsch += (b.pixel(x, y) & 0xFFFFFF) != (karte[t.px[size_t(y * 100 + x)]] & 0xFFFFFF);
+        EXPECT_EQ(falsch, 0) << farben;
+        // The minimum code size follows the map, the control block and the
+        // image descriptor.
+        QByteArray zwoelf = d;
+        const int ab = 13 + 3 * 256 + 8 + 10;
+        ASSERT_EQ(int(zwoelf[ab]), 11);
+        zwoelf[ab] = 12;
+        TGear f;
+        f.LoadImage(Ablegen(QStringLiteral("gifzwoelf"), QStringLiteral("z.gif"), zwoelf));
+        EXPECT_GT(f.ErrCount(), 0);
+        EXPECT_EQ(f.LetzterFehler(), QStringLiteral("Die GIF-Datei ist beschädigt."));
     }
 }
 
