@@ -13,6 +13,8 @@ struct TSpeicher {
     const QByteArray* lesen = nullptr;
     QByteArray* schreiben = nullptr;
     qint64 pos = 0;
+    // libtiff's first error. Only whether there was one counts: its text is
+    // English, and the user reads ours.
     QString fehler;
     // Collects the codec's warnings while raw fax rows are decoded.
     QStringList* warnungen = nullptr;
@@ -242,7 +244,7 @@ bool RgbaLesen(TIFF* tif, int w, int h, uint16_t orientierung, TGearSeite& seite
 {
     char text[1024] = {};
     if (!TIFFRGBAImageOK(tif, text)) {
-        fehler = QStringLiteral("Diese TIFF-Variante wird nicht unterstützt (%1).").arg(QString::fromUtf8(text));
+        fehler = QStringLiteral("Diese TIFF-Variante wird nicht unterstützt.");
         return false;
     }
     QImage bild = GearNeuesBild(w, h, QImage::Format_BGR888, fehler);
@@ -266,7 +268,7 @@ bool RgbaLesen(TIFF* tif, int w, int h, uint16_t orientierung, TGearSeite& seite
             ++erreicht;
         }
         if (erreicht == 0) {
-            fehler = QStringLiteral("Die TIFF-Datei ist beschädigt (%1).").arg(s.fehler);
+            fehler = QStringLiteral("Die TIFF-Datei ist beschädigt.");
             return false;
         }
         seite.beschaedigt = true;
@@ -343,7 +345,7 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
         for (uint32_t y = 0; y < h; ++y) {
             if (TIFFReadScanline(tif, puffer.data(), y, uint16_t(d)) < 0) {
                 if (y == 0) {
-                    fehler = QStringLiteral("Die TIFF-Datei ist beschädigt oder unvollständig (%1).").arg(s.fehler);
+                    fehler = QStringLiteral("Die TIFF-Datei ist beschädigt oder unvollständig.");
                     return false;
                 }
                 erreicht = y;
@@ -430,7 +432,7 @@ public:
         m_speicher.lesen = &m_daten;
         m_tif = ::Oeffnen(m_speicher, "r");
         if (!m_tif) {
-            fehler = QStringLiteral("Die TIFF-Datei ist beschädigt (%1).").arg(m_speicher.fehler);
+            fehler = QStringLiteral("Die TIFF-Datei ist beschädigt.");
             return false;
         }
         m_anzahl = std::clamp(int(TIFFNumberOfDirectories(m_tif)), 1, 100000);
@@ -441,7 +443,7 @@ public:
     {
         m_speicher.fehler.clear();
         if (index < 0 || index >= m_anzahl || !TIFFSetDirectory(m_tif, tdir_t(index))) {
-            fehler = QStringLiteral("Die Seite %1 der TIFF-Datei ist beschädigt (%2).").arg(index + 1).arg(m_speicher.fehler);
+            fehler = QStringLiteral("Die Seite %1 der TIFF-Datei ist beschädigt.").arg(index + 1);
             return false;
         }
         uint16_t k = 0;
@@ -535,7 +537,7 @@ bool TiffKodieren(const TGearSeite& seite, int kompression, bool g3ZweiD, QByteA
     s.schreiben = &puffer;
     TIFF* tif = Oeffnen(s, "w");
     if (!tif) {
-        fehler = QStringLiteral("Die TIFF-Datei kann nicht erzeugt werden (%1).").arg(s.fehler);
+        fehler = QStringLiteral("Die TIFF-Datei kann nicht erzeugt werden.");
         return false;
     }
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
@@ -617,7 +619,7 @@ bool TiffKodieren(const TGearSeite& seite, int kompression, bool g3ZweiD, QByteA
         ok = TIFFWriteDirectory(tif) != 0;
     TIFFClose(tif);
     if (!ok || !s.fehler.isEmpty()) {
-        fehler = QStringLiteral("Die TIFF-Datei kann nicht erzeugt werden (%1).").arg(s.fehler);
+        fehler = QStringLiteral("Die TIFF-Datei kann nicht erzeugt werden.");
         return false;
     }
     aus = std::move(puffer);
