@@ -620,6 +620,21 @@ TEST(KaputteDateien, UnpingbarerRiesigerRahmenWirdSofortUndOhneTemporaereDateiAb
     }
 }
 
+// One of ImageMagick's parallel loops, as its filters and coders run them:
+// its second thread asks the library for 256 MB. Only atomics are shared,
+// as the worker threads' start is not seen by a race detector.
+std::atomic<int> schleifeBekommen{0}, schleifeVerweigert{0};
+
+void GrosserBlockInParallelerSchleife()
+{
+#pragma omp parallel num_threads(2)
+    if (omp_get_thread_num() == 1) {
+        void* p = MagickCore::AcquireMagickMemory(size_t(256) << 20);
+        (p ? schleifeBekommen : schleifeVerweigert)++;
+        MagickCore::RelinquishMagickMemory(p);
+    }
+}
+
 TEST(KaputteDateien, HilfsfaedenVonImageMagickBleibenImBudgetDesLesens)
 {
     // ImageMagick allocates on the threads of its parallel loops too. While
@@ -630,23 +645,14 @@ TEST(KaputteDateien, HilfsfaedenVonImageMagickBleibenImBudgetDesLesens)
     const QString pfad = FrischerOrdner(QStringLiteral("faeden")) + QStringLiteral("/gruen.pcx");
     Magick::Image pcx(Magick::Geometry(64, 48), Magick::Color("green"));
     pcx.write(pfad.toStdString());
-    constexpr size_t Block = size_t(256) << 20;
-    std::atomic<int> bekommen{0}, verweigert{0};
-    const auto schleife = [&] {
-#pragma omp parallel num_threads(2)
-        if (omp_get_thread_num() == 1) {
-            void* p = MagickCore::AcquireMagickMemory(Block);
-            (p ? bekommen : verweigert)++;
-            MagickCore::RelinquishMagickMemory(p);
-        }
-    };
+    schleifeBekommen = schleifeVerweigert = 0;
     TGear g;
     g.SetStatusEvent(true);
     bool imLesen = false;
     QObject::connect(&g, &TGear::OnStatusEvent, [&](int& prozent) {
         if (prozent > 0 && prozent < 100 && !imLesen) {
             imLesen = true;
-            schleife();
+            GrosserBlockInParallelerSchleife();
         }
     });
     {
@@ -654,15 +660,15 @@ TEST(KaputteDateien, HilfsfaedenVonImageMagickBleibenImBudgetDesLesens)
         g.LoadImage(pfad);
     }
     ASSERT_TRUE(imLesen);
-    EXPECT_EQ(bekommen, 0);
-    EXPECT_EQ(verweigert, 1);
+    EXPECT_EQ(schleifeBekommen, 0);
+    EXPECT_EQ(schleifeVerweigert, 1);
     EXPECT_GT(g.ErrCount(), 0);
     EXPECT_TRUE(GearSpeicherFehler(g.LetzterFehler())) << g.LetzterFehler().toStdString();
 
     // Outside a read such a loop is not held, and the file loads.
-    bekommen = verweigert = 0;
-    schleife();
-    EXPECT_EQ(bekommen, 1);
+    schleifeBekommen = schleifeVerweigert = 0;
+    GrosserBlockInParallelerSchleife();
+    EXPECT_EQ(schleifeBekommen, 1);
     g.SetStatusEvent(false);
     g.LoadImage(pfad);
     EXPECT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
