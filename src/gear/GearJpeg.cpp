@@ -39,47 +39,55 @@ THandle& Komprimierer()
 
 // The library's errors and warnings. An error jumps back to the caller of
 // the library; a warning (damaged but readable data) is counted, and where
-// the entropy-coded data of the first scan ran out is noted: the rows from
-// that band of blocks on were never in the file.
+// the entropy-coded data of the first scan really ended is noted: the rows
+// from that band of blocks on were never in the file.
 struct TFehler {
     jpeg_error_mgr pub;
     jmp_buf sprung;
     int warnungen = 0;
     int lueckeAb = -1;
     bool datenZuEnde = false;
-    char text[JMSG_LENGTH_MAX] = {};
 
     void Beginnen()
     {
         warnungen = 0;
         lueckeAb = -1;
         datenZuEnde = false;
-        text[0] = 0;
     }
-    QString Text() const { return QString::fromLocal8Bit(text); }
 
     static void Ende(j_common_ptr c)
     {
-        auto* f = reinterpret_cast<TFehler*>(c->err);
-        (*c->err->format_message)(c, f->text);
-        longjmp(f->sprung, 1);
+        longjmp(reinterpret_cast<TFehler*>(c->err)->sprung, 1);
+    }
+    // Whether the library takes up the data again after the marker it met
+    // in the middle of a scan: with restart intervals it looks for the next
+    // restart marker past a restart marker or a byte pair that is no valid
+    // marker. At the end of the file (where the source supplies an end of
+    // image), at an end of image, a new scan or any other marker, and
+    // without restart intervals, nothing of this scan follows.
+    static bool GehtWeiter(const jpeg_decompress_struct* d, int marker)
+    {
+        return d->restart_interval > 0 && (marker < 0xC0 || (marker >= 0xD0 && marker <= 0xD7));
     }
     static void Nachricht(j_common_ptr c, int stufe)
     {
         if (stufe >= 0)
             return;   // trace output
         auto* f = reinterpret_cast<TFehler*>(c->err);
-        if (f->warnungen++ == 0)
-            (*c->err->format_message)(c, f->text);
+        ++f->warnungen;
         const int code = c->err->msg_code;
-        if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)
+        if (code == JWRN_JPEG_EOF)
             f->datenZuEnde = true;
-        if (code == JWRN_HIT_MARKER && f->lueckeAb < 0 && c->is_decompressor) {
-            const auto* d = reinterpret_cast<j_decompress_ptr>(c);
-            // Later scans only refine what the first one put everywhere.
-            if (d->input_scan_number <= 1)
-                f->lueckeAb = int(d->input_iMCU_row) * d->max_v_samp_factor * DCTSIZE;
-        }
+        // Met in the middle of a restart interval, or in place of the
+        // restart marker that should end one.
+        if ((code != JWRN_HIT_MARKER && code != JWRN_MUST_RESYNC) || f->lueckeAb >= 0 || !c->is_decompressor)
+            return;
+        const auto* d = reinterpret_cast<j_decompress_ptr>(c);
+        // Later scans only refine what the first one put everywhere.
+        if (d->input_scan_number > 1 || GehtWeiter(d, d->unread_marker))
+            return;
+        f->datenZuEnde = true;
+        f->lueckeAb = int(d->input_iMCU_row) * d->max_v_samp_factor * DCTSIZE;
     }
 };
 
@@ -150,11 +158,6 @@ bool ZeilenLesen(TLeser& l, uint8_t* basis, qsizetype abstand, int hoehe)
         jpeg_read_scanlines(&info, zeilen, JDIMENSION(n));
     }
     return true;
-}
-
-QString Text(tjhandle h)
-{
-    return QString::fromLocal8Bit(tjGetErrorStr2(h));
 }
 
 bool NurGrau(const QList<QRgb>& t)
@@ -288,7 +291,7 @@ bool JpegDekodieren(const QByteArray& daten, TGearSeite& seite, QString& fehler,
     jpeg_decompress_struct& info = leser.info;
     leser.fehler.Beginnen();
     if (!KopfLesen(leser, quelle, laenge)) {
-        fehler = QStringLiteral("Die JPEG-Datei ist beschädigt (%1).").arg(leser.fehler.Text());
+        fehler = QStringLiteral("Die JPEG-Datei ist beschädigt.");
         return false;
     }
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
@@ -321,7 +324,7 @@ bool JpegDekodieren(const QByteArray& daten, TGearSeite& seite, QString& fehler,
     if (erreicht <= 0) {
         fehler = leser.fehler.datenZuEnde || gelesen
             ? QStringLiteral("Die JPEG-Datei ist unvollständig.")
-            : QStringLiteral("Die JPEG-Datei ist beschädigt (%1).").arg(leser.fehler.Text());
+            : QStringLiteral("Die JPEG-Datei ist beschädigt.");
         return false;
     }
     zuruecksetzen.fehlschlag = !gelesen;
@@ -414,7 +417,7 @@ bool JpegKodieren(const TGearSeite& seite, int typ, int qualitaet, int dpi, QByt
     unsigned long groesse = 0;
     if (tjCompress2(h, quelle.constBits(), quelle.width(), int(quelle.bytesPerLine()), quelle.height(), format,
                     &puffer, &groesse, abtastung, q, flags) != 0) {
-        fehler = QStringLiteral("Die JPEG-Datei kann nicht erzeugt werden (%1).").arg(Text(h));
+        fehler = QStringLiteral("Die JPEG-Datei kann nicht erzeugt werden.");
         tjFree(puffer);
         handle.Verwerfen();
         return false;

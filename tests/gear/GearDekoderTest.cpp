@@ -64,8 +64,9 @@ QByteArray RleKopf(int w, int h, int kompression)
 
 TEST(GearDekoder, BmpRleMitMillionenLaeufenAufEinerZeileIstBeschaedigt)
 {
-    // 8.45 million runs of 255 pixels on one row of 16 push a 32-bit
-    // column counter past its range; the file is refused, nothing is written.
+    // 8.45 million runs of 255 pixels on one row of 16 would push a 32-bit
+    // column counter past its range; each run is cut at the row's end, so
+    // the row holds the first run and nothing is written beyond it.
     for (int kompression : {1, 2}) {
         QByteArray d = RleKopf(16, 4, kompression);
         const qsizetype kopf = d.size();
@@ -80,8 +81,14 @@ TEST(GearDekoder, BmpRleMitMillionenLaeufenAufEinerZeileIstBeschaedigt)
         p[2 * laeufe + 1] = 1;
         TGear g;
         g.LoadImage(Ablegen(QStringLiteral("rlelang"), QStringLiteral("r.bmp"), d));
-        EXPECT_GT(g.ErrCount(), 0) << kompression;
-        EXPECT_EQ(g.ImageHeight(), 0);
+        ASSERT_EQ(g.ErrCount(), 0) << kompression;
+        EXPECT_TRUE(g.Beschaedigt());
+        const QImage b = g.Picture();
+        ASSERT_EQ(b.size(), QSize(16, 4));
+        for (int x = 0; x < 16; ++x) {
+            EXPECT_EQ(b.pixelIndex(x, 3), kompression == 1 ? 0x77 : 7) << x;
+            EXPECT_EQ(b.pixelIndex(x, 2), 0) << x;
+        }
     }
 }
 
@@ -91,7 +98,7 @@ TEST(GearDekoder, BmpRleLaufUeberDieZeileHinausIstBeschaedigt)
     const QByteArray ende("\x00\x01", 2);
     const T faelle[] = {
         {QByteArray("\x04\x05\x00\x00\x04\x06", 6) + ende, true},    // two whole rows
-        {QByteArray("\x05\x05", 2) + ende, false},                   // run of 5 in a row of 4
+        {QByteArray("\x05\x05", 2) + ende, true},                    // run of 5 in a row of 4: cut
         {QByteArray("\x00\x05\x01\x02\x03\x04\x05\x00", 8) + ende, false},   // literal of 5
         {QByteArray("\x00\x02\x05\x00", 4) + ende, false},           // delta right past the row
         {QByteArray("\x00\x02\x00\x09", 4) + ende, false},           // delta down past the picture
@@ -113,6 +120,37 @@ TEST(GearDekoder, BmpRleLaufUeberDieZeileHinausIstBeschaedigt)
     EXPECT_EQ(b.pixelIndex(3, 2), 5);
     EXPECT_EQ(b.pixelIndex(0, 1), 6);
     EXPECT_EQ(b.pixelIndex(0, 0), 0);
+}
+
+TEST(GearDekoder, BmpRleLaufUeberDasZeilenendeWirdAbgeschnitten)
+{
+    // RLE8 and RLE4, 4 x 3: a run of 6 on the bottom row, a run of 3 after
+    // a run of 3 on the next, then a whole row. Each run ends at its row's
+    // end (nothing wraps into the row above), and the page says it is damaged.
+    for (int kompression : {1, 2}) {
+        SCOPED_TRACE(kompression);
+        const QByteArray daten("\x06\x55\x00\x00\x03\x66\x03\x77\x00\x00\x04\x88\x00\x01", 14);
+        TGear g;
+        g.LoadImage(Ablegen(QStringLiteral("rlelauf"), QStringLiteral("r.bmp"), RleKopf(4, 3, kompression) + daten));
+        ASSERT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
+        EXPECT_TRUE(g.Beschaedigt());
+        const QImage b = g.Picture();
+        ASSERT_EQ(b.size(), QSize(4, 3));
+        // RLE4 runs alternate the byte's two nibbles, equal here.
+        const int f5 = kompression == 1 ? 0x55 : 5, f6 = kompression == 1 ? 0x66 : 6;
+        const int f7 = kompression == 1 ? 0x77 : 7, f8 = kompression == 1 ? 0x88 : 8;
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(b.pixelIndex(x, 2), f5) << x;
+            EXPECT_EQ(b.pixelIndex(x, 1), x < 3 ? f6 : f7) << x;
+            EXPECT_EQ(b.pixelIndex(x, 0), f8) << x;
+        }
+    }
+    // A file without such a run is not called damaged.
+    TGear g;
+    g.LoadImage(Ablegen(QStringLiteral("rleganz"), QStringLiteral("g.bmp"),
+                        RleKopf(4, 1, 1) + QByteArray("\x04\x05\x00\x01", 4)));
+    ASSERT_EQ(g.ErrCount(), 0);
+    EXPECT_FALSE(g.Beschaedigt());
 }
 
 // ---- BMP row order ------------------------------------------------------------------
