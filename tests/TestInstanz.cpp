@@ -24,6 +24,7 @@
 #include "Meldung.h"
 #include "ZelvanoMain.h"
 #include "Testnaht.h"
+#include "SanitizerOptionen.h"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <QStandardPaths>
 #include <Magick++.h>
 #include <gtest/gtest.h>
+#include "SanitizerOptionen.h"
 #include <cstdlib>
 #include <unistd.h>
 

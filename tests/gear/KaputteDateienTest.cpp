@@ -9,6 +9,7 @@
 #include "TestHilfen.h"
 #include "IocaMuster.h"
 #include "gear/GearTestnaht.h"
+#include "pixelops/Sanitizer.h"
 #include <gtest/gtest.h>
 #include <Magick++.h>
 #include <QElapsedTimer>
@@ -196,6 +197,8 @@ TEST(KaputteDateien, JedeGibtBildOderFehlerbildOhneAbsturzUndRechtzeitig)
     ASSERT_GE(quellen.size(), size_t(30));
     const QString ordner = FrischerOrdner(QStringLiteral("kaputt"));
     const QImage fehlerBild = FehlerBild().convertToFormat(QImage::Format_BGR888);
+    // ThreadSanitizer slows the decoders up to thirtyfold; a hang still shows.
+    const qint64 zeitgrenze = ZELVANO_TSAN ? 60000 : 5000;
     int dateien = 0, fehlerbilder = 0;
     for (const TQuelle& q : quellen) {
         if (q.daten.isEmpty())
@@ -211,7 +214,7 @@ TEST(KaputteDateien, JedeGibtBildOderFehlerbildOhneAbsturzUndRechtzeitig)
             for (int s = 2; s <= std::min(gear.PageCount(), 3); ++s)
                 gear.SetPage(s);
             const qint64 ms = uhr.elapsed();
-            EXPECT_LT(ms, 5000) << q.name.toStdString() << " Variante " << nr;
+            EXPECT_LT(ms, zeitgrenze) << q.name.toStdString() << " Variante " << nr;
             ASSERT_GT(gear.ImageWidth(), 0) << q.name.toStdString() << " Variante " << nr;
             ASSERT_GT(gear.ImageHeight(), 0) << q.name.toStdString() << " Variante " << nr;
             if (gear.Picture().convertToFormat(QImage::Format_BGR888) == fehlerBild)
