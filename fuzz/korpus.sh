@@ -66,6 +66,10 @@ K "$klein" -define tiff:tile-geometry=16x16 "$d/kacheln.tif"
 K "$klein" -depth 16 "$d/rgb16.tif"
 K "$klein" -type Palette -colors 30 "$d/palette.tif"
 K "$klein" -orient BottomRight "$d/gedreht.tif"
+K "$klein" -colorspace Gray -depth 12 "$d/grau12.tif"
+K "$klein" -depth 12 -define tiff:tile-geometry=16x16 "$d/kacheln12.tif"
+K "$klein" -colorspace CMYK -depth 16 "$d/cmyk16.tif"
+K "$klein" -colorspace Lab "$d/lab.tif"
 
 # TGA: no signature, so the extension leads; raw and RLE, true colour,
 # palette and grey, both origins.
@@ -81,6 +85,7 @@ K "$klein" -alpha set -orient TopLeft "$d/oben.tga"
 d=$(familie fuzz_laden_magick)
 K "$klein" "$d/bild.pcx"
 K "$klein" -type Palette -colors 16 "$d/pal16.pcx"
+K "$klein" -monochrome pbm:- 2>/dev/null | ppmtopcx > "$d/sw1.pcx" 2>/dev/null || rm -f "$d/sw1.pcx"
 K "$klein" ppm:"$d/bild.ppm"
 K "$klein" pgm:"$d/bild.pgm"
 K "$klein" -monochrome xbm:"$d/bild.xbm"
@@ -98,6 +103,11 @@ K "$klein" -define icon:auto-resize=16 "$d/bild.ico"
 K "$klein" -alpha set -channel A -evaluate set 50% -define icon:auto-resize=16,24 "$d/alpha.ico"
 K "$klein" -type Palette -colors 16 -define icon:auto-resize=16 "$d/palette.ico"
 K "$klein" -resize 32x32! -define icon:format=png "$d/png.ico"
+# An entry whose height is the doubled bitmap height, as some writers store it.
+if [ -f "$d/bild.ico" ]; then
+  python3 -c 'import sys; d = bytearray(open(sys.argv[1], "rb").read()); d[7] = d[7] * 2 % 256; open(sys.argv[2], "wb").write(d)' \
+    "$d/bild.ico" "$d/hoehe.ico" || true
+fi
 
 # GEM IMG and MS Paint (versions 1 and 2) from netpbm and Pillow; IFF also
 # from netpbm's writer, packed. The program's own writers add IFF, CLP, raw

@@ -10,6 +10,7 @@
 #include "ExifDaten.h"
 #include "gear/Gear.h"
 #include "gear/GearHilfen.h"
+#include "gear/GearIco.h"
 
 const QImage& FehlerBild()
 {
@@ -45,7 +46,9 @@ static QImage IconAufHintergrund(const QString& pfad, QRgb hintergrund)
 {
     QImageReader leser(pfad, "ico");
     leser.setDecideFormatFromContent(false);
-    const QImage icon = leser.read();
+    QImage icon = leser.read();
+    if (icon.isNull())   // e.g. a directory entry whose height is not the picture's
+        icon = IcoBildLesen(pfad);
     if (icon.isNull() || icon.width() <= 0 || icon.height() <= 0)
         return {};
     QString fehler;

@@ -202,10 +202,13 @@ void Entpacken(const uint8_t* s, uint8_t* z, int w, int bits)
     }
 }
 
-// Every run, literal block and delta must stay inside its row and the
-// picture; the counters are 64-bit so no count of runs can wrap them. A file
-// that asks for more is corrupt: nothing is written outside the picture.
-bool RleLesen(const uint8_t* d, qint64 n, const TBmpKopf& k, QImage& bild, QString& fehler, TFortschrittsBand& band)
+// Every literal block and delta must stay inside its row and the picture;
+// the counters are 64-bit so no count of runs can wrap them. A file that asks
+// for more is corrupt: nothing is written outside the picture. A run that
+// goes past its row's end is cut there, as other readers show it, and the
+// picture counts as damaged.
+bool RleLesen(const uint8_t* d, qint64 n, const TBmpKopf& k, QImage& bild, bool& abgeschnitten, QString& fehler,
+              TFortschrittsBand& band)
 {
     const bool rle8 = k.kompression == 1;
     const qint64 w = k.breite, h = k.hoehe;
@@ -220,11 +223,14 @@ bool RleLesen(const uint8_t* d, qint64 n, const TBmpKopf& k, QImage& bild, QStri
     };
     bool ende = false;
     while (!ende && p + 1 < n) {
-        const int a = d[p], b = d[p + 1];
+        int a = d[p];
+        const int b = d[p + 1];
         p += 2;
         if (a > 0) {
-            if (x + a > w)
-                return beschaedigt();
+            if (x + a > w) {
+                abgeschnitten = true;
+                a = int(w - x);
+            }
             if (rle8) {
                 std::memset(z + x, b, size_t(a));
             } else {
@@ -324,7 +330,7 @@ bool PixelLesen(const QByteArray& daten, const TBmpKopf& k, TGearSeite& seite, Q
         return false;
     TFortschrittsBand band(fs, 0, 100, h);
     if (k.kompression == 1 || k.kompression == 2) {
-        if (!RleLesen(d, n, k, bild, fehler, band))
+        if (!RleLesen(d, n, k, bild, seite.beschaedigt, fehler, band))
             return false;
     } else {
         const qint64 stride = ((qint64(w) * b + 31) / 32) * 4;

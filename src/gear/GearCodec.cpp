@@ -10,6 +10,7 @@
 #include "GearIoca.h"
 #include "GearJpeg.h"
 #include "GearMagick.h"
+#include "GearPcx.h"
 #include "GearPng.h"
 #include "GearTga.h"
 #include "GearTiff.h"
@@ -179,7 +180,7 @@ bool GearDekodieren(const QByteArray& daten, const QString& endung, TGearDokumen
         return true;
     }
     case TSignatur::Gif:
-        if (!GifDekodieren(daten, dok, fehler, fortschritt))
+        if (!GifDekodieren(daten, dok, fehler, fortschritt, hintergrund))
             return false;
         dok.typ = QStringLiteral("GIF");
         dok.kompression = QStringLiteral("LZW");
@@ -244,6 +245,16 @@ bool GearDekodieren(const QByteArray& daten, const QString& endung, TGearDokumen
             dok.typ = QStringLiteral("IOCA");
             return true;
         }
+        if (PcxSignatur(daten) && (hinweis == QLatin1String("PCX") || MagickSignatur(daten) == QLatin1String("PCX"))) {
+            TGearSeite s;
+            if (PcxDekodieren(daten, s, dok.kompression, fehler, unterstuetzt, fortschritt)) {
+                dok.seiten.push_back(std::move(s));
+                dok.typ = QStringLiteral("PCX");
+                return true;
+            }
+            if (unterstuetzt)
+                return false;
+        }
         if (endung.toUpper() == QLatin1String("BRK") && daten.size() > BrooktroutKopf) {
             // The header's fields are not published; the G3 rows after it
             // tell their own width.
@@ -265,7 +276,7 @@ bool GearDekodieren(const QByteArray& daten, const QString& endung, TGearDokumen
         if (hinweis == QLatin1String("TGA")) {
             // TGA has no signature; its own reader knows the origin corners.
             TGearSeite s;
-            if (TgaDekodieren(daten, s, dok.kompression, fehler, unterstuetzt, fortschritt)) {
+            if (TgaDekodieren(daten, s, dok.kompression, fehler, unterstuetzt, fortschritt, hintergrund)) {
                 dok.seiten.push_back(std::move(s));
                 dok.typ = QStringLiteral("TGA");
                 return true;
@@ -278,12 +289,12 @@ bool GearDekodieren(const QByteArray& daten, const QString& endung, TGearDokumen
                                        : QStringLiteral("Das Dateiformat ist unbekannt.");
             return false;
         }
-        return MagickDekodieren(daten, hinweis, dok, fehler, fortschritt);
+        return MagickDekodieren(daten, hinweis, dok, fehler, fortschritt, hintergrund);
     }
     // Our own reader declined a variant; the general coder may know it.
     if (unterstuetzt)
         return false;
-    return MagickDekodieren(daten, hinweis, dok, fehler, fortschritt);
+    return MagickDekodieren(daten, hinweis, dok, fehler, fortschritt, hintergrund);
 }
 
 bool GearKannSchreiben(int speicherId)
@@ -336,7 +347,10 @@ bool GearKodieren(const TGearSeite& seite, int speicherId, const std::map<int, i
     case 28: return MagickKodieren(seite, QStringLiteral("PBM"), true, aus, fehler, fs);
     case 65564: return MagickKodieren(seite, QStringLiteral("PBM"), false, aus, fehler, fs);
     case 30: return MagickKodieren(seite, QStringLiteral("PICT"), false, aus, fehler, fs);
-    case 31: return MagickKodieren(seite, QStringLiteral("PCX"), false, aus, fehler, fs);
+    case 31:
+        if (PcxSchwarzWeiss(seite))
+            return PcxKodieren(seite, aus, fehler, fs);
+        return MagickKodieren(seite, QStringLiteral("PCX"), false, aus, fehler, fs);
     case 36: return MagickKodieren(seite, QStringLiteral("PSD"), false, aus, fehler, fs);
     case 37: return MagickKodieren(seite, QStringLiteral("SUN"), false, aus, fehler, fs);
     case 38: return MagickKodieren(seite, QStringLiteral("SGI"), false, aus, fehler, fs);

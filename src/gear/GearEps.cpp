@@ -39,6 +39,18 @@ bool EpsDekodieren(const QByteArray& daten, TGearSeite& seite, QString& fehler, 
         }
         ps = daten.mid(anfang, laenge);
     }
+    // Ghostscript treats a file as EPS, crops it to its bounding box and
+    // prints its page when the file did not, only when the first line names
+    // the EPSF version within its first 23 bytes. Every file here is read as
+    // EPS, so a first line without that name (or with it further on) is
+    // replaced by one that names it; without it a file that never calls
+    // showpage (valid in EPS) gives no page at all.
+    if (ps.left(23).indexOf("EPSF") < 0) {
+        qsizetype zeilenende = 0;
+        while (zeilenende < ps.size() && ps[zeilenende] != '\n' && ps[zeilenende] != '\r')
+            ++zeilenende;
+        ps.replace(0, zeilenende, "%!PS-Adobe-3.0 EPSF-3.0");
+    }
     // The picture's size from the bounding box, taken from the memory
     // budget before Ghostscript draws anything.
     static const QRegularExpression rahmen(QStringLiteral("%%BoundingBox:\\s*(-?[\\d.]+)\\s+(-?[\\d.]+)\\s+(-?[\\d.]+)\\s+(-?[\\d.]+)"));

@@ -64,25 +64,28 @@ private:
 // Decodes one block's LZW stream and hands every pixel to ziel(index) in
 // stored order until ziel returns false or the stream ends. A full table of
 // 4,096 codes is valid: codes then stay 12 bits wide and nothing is added
-// until the next clear code. False when the stream is corrupt.
+// until the next clear code. Minimum code sizes up to 11 leave a 12-bit
+// table room for the clear and end codes; a pixel then may be any code
+// below the clear code, also one beyond every colour map. False when the
+// stream is corrupt.
 template <class Ziel>
 bool LzwDekodieren(const uint8_t* d, qint64 n, qint64 ab, Ziel&& ziel)
 {
     if (ab >= n)
         return false;
     const int minimum = d[ab];
-    if (minimum < 1 || minimum > 8)
+    if (minimum < 1 || minimum > 11)
         return false;
     TCodeLeser leser(d, n, ab + 1);
     static thread_local uint16_t vorgaenger[4096];
-    static thread_local uint8_t endzeichen[4096];
-    static thread_local uint8_t stapel[4097];
+    static thread_local uint16_t endzeichen[4096];
+    static thread_local uint16_t stapel[4097];
     const int loeschen = 1 << minimum, ende = loeschen + 1;
     int breite = minimum + 1, naechster = loeschen + 2, alt = -1;
-    uint8_t erstes = 0;
+    uint16_t erstes = 0;
     for (int i = 0; i < loeschen; ++i) {
         vorgaenger[i] = 0xFFFF;
-        endzeichen[i] = uint8_t(i);
+        endzeichen[i] = uint16_t(i);
     }
     for (;;) {
         const int code = leser.Code(breite);
@@ -111,8 +114,8 @@ bool LzwDekodieren(const uint8_t* d, qint64 n, qint64 ab, Ziel&& ziel)
             stapel[k++] = endzeichen[c];
             c = vorgaenger[c];
         }
-        stapel[k++] = uint8_t(c);
-        erstes = uint8_t(c);
+        stapel[k++] = uint16_t(c);
+        erstes = uint16_t(c);
         if (alt >= 0 && naechster < 4096) {
             vorgaenger[naechster] = uint16_t(alt);
             endzeichen[naechster] = erstes;
@@ -145,6 +148,7 @@ QList<QRgb> Karte(const uint8_t* d, int anzahl)
 // where it stands, and paging back starts again at the first block.
 class TGifQuelle : public TGearSeitenQuelle {
 public:
+    explicit TGifQuelle(QRgb hintergrund) : m_hintergrund(hintergrund) {}
     bool Oeffnen(const QByteArray& daten, QString& fehler);
     int Anzahl() const override { return int(m_rahmenEnde.size()); }
     bool Lesen(int index, TGearSeite& seite, QString& fehler, const TFortschritt& fs) override;
@@ -164,6 +168,17 @@ private:
     QList<QRgb> m_palette;
     bool m_indiziert = true;
     int m_tiefe = 8;
+    // With a transparent index in the file, what no block has painted (the
+    // screen at the start, and what a block's disposal clears) shows the
+    // viewer's background colour instead of the file's own: on a palette
+    // canvas through m_leerIndex, whose entry holds that colour in
+    // m_paletteLeer and depth m_tiefeLeer; on a 24-bit canvas as alpha 0.
+    // A page without such pixels comes out as it would without the index.
+    QRgb m_hintergrund;
+    bool m_durchsicht = false;
+    int m_leerIndex = -1;
+    QList<QRgb> m_paletteLeer;
+    int m_tiefeLeer = 8;
     // Composition state: the canvas after block m_naechster - 1 was drawn.
     QImage m_leinwand;
     QImage m_vorher;
@@ -254,9 +269,11 @@ bool TGifQuelle::Oeffnen(const QByteArray& daten, QString& fehler)
         fehler = QStringLiteral("Die GIF-Datei ist beschädigt oder unvollständig (kein Bild).");
         return false;
     }
-    for (size_t i = 0; i < m_bloecke.size(); ++i)
+    for (size_t i = 0; i < m_bloecke.size(); ++i) {
         if (m_bloecke[i].verzoegerung > 0 || i + 1 == m_bloecke.size())
             m_rahmenEnde.push_back(int(i));
+        m_durchsicht = m_durchsicht || m_bloecke[i].transparent >= 0;
+    }
     if (m_w <= 0 || m_h <= 0) {
         for (const TBlock& b : m_bloecke) {
             m_w = std::max(m_w, b.links + b.breite);
@@ -297,6 +314,32 @@ bool TGifQuelle::Oeffnen(const QByteArray& daten, QString& fehler)
     if (m_hgIndex >= m_palette.size())
         m_hgIndex = 0;
     m_tiefe = m_indiziert ? std::max(GearTiefeFuerBits(bits), GearTiefeFuerFarben(int(m_palette.size()))) : 24;
+    if (m_durchsicht && m_indiziert) {
+        // When every block takes the global map and one transparent index,
+        // no block paints that index: its entry can hold the background
+        // colour, and the depth stays. Otherwise the colour gets an entry of
+        // its own, or, with the palette full, the canvas takes 24 bits.
+        int t = -1;
+        for (const TBlock& b : m_bloecke) {
+            if (b.karte != 0 || b.transparent < 0 || (t >= 0 && b.transparent != t)) {
+                t = -1;
+                break;
+            }
+            t = b.transparent;
+        }
+        m_paletteLeer = m_palette;
+        if (t >= 0 && t < m_palette.size()) {
+            m_leerIndex = t;
+            m_paletteLeer[t] = m_hintergrund;
+        } else if (m_palette.size() < 256) {
+            m_leerIndex = int(m_palette.size());
+            m_paletteLeer.append(m_hintergrund);
+        } else {
+            m_indiziert = false;
+            m_tiefe = 24;
+        }
+        m_tiefeLeer = std::max(m_tiefe, GearTiefeFuerFarben(int(m_paletteLeer.size())));
+    }
     return true;
 }
 
@@ -308,7 +351,12 @@ void TGifQuelle::Fuellen(int x0, int y0, int bw, int bh)
         uint8_t* z = m_leinwand.scanLine(y);
         if (m_indiziert) {
             if (x1 > x0)
-                std::memset(z + x0, m_hgIndex, size_t(x1 - x0));
+                std::memset(z + x0, m_durchsicht ? m_leerIndex : m_hgIndex, size_t(x1 - x0));
+            continue;
+        }
+        if (m_durchsicht) {
+            if (x1 > x0)
+                std::memset(z + 4 * x0, 0, size_t(x1 - x0) * 4);
             continue;
         }
         for (int x = x0; x < x1; ++x) {
@@ -343,16 +391,21 @@ bool TGifQuelle::Zeichnen(const TBlock& b, QString& fehler)
     zeileHolen();
     const qint64 uebrig = sichtbar;
     qint64 gefuellt = 0;
-    const bool ok = LzwDekodieren(d, m_daten.size(), b.datenAb, [&](uint8_t i) {
+    const bool argb = m_leinwand.format() == QImage::Format_ARGB32;
+    const bool ok = LzwDekodieren(d, m_daten.size(), b.datenAb, [&](uint16_t i) {
         const int sx = b.links + x;
         if (z && sx < m_w && int(i) != b.transparent) {
             if (lut) {
-                z[sx] = lut[i];
+                z[sx] = i < 256 ? lut[i] : 0;
             } else {
                 const QRgb c = i < farben.size() ? farben[i] : qRgb(0, 0, 0);
-                z[3 * sx] = uint8_t(qBlue(c));
-                z[3 * sx + 1] = uint8_t(qGreen(c));
-                z[3 * sx + 2] = uint8_t(qRed(c));
+                if (argb) {
+                    reinterpret_cast<QRgb*>(z)[sx] = c | 0xFF000000u;
+                } else {
+                    z[3 * sx] = uint8_t(qBlue(c));
+                    z[3 * sx + 1] = uint8_t(qGreen(c));
+                    z[3 * sx + 2] = uint8_t(qRed(c));
+                }
             }
         }
         if (++x < b.breite)
@@ -383,7 +436,11 @@ bool TGifQuelle::Lesen(int index, TGearSeite& seite, QString& fehler, const TFor
     if (m_leinwand.isNull() || m_naechster > bis) {
         m_leinwand = QImage();
         m_vorher = QImage();
-        m_leinwand = GearNeuesBild(m_w, m_h, m_indiziert ? QImage::Format_Indexed8 : QImage::Format_BGR888, fehler);
+        m_leinwand = GearNeuesBild(m_w, m_h,
+                                   m_indiziert    ? QImage::Format_Indexed8
+                                   : m_durchsicht ? QImage::Format_ARGB32
+                                                  : QImage::Format_BGR888,
+                                   fehler);
         if (m_leinwand.isNull())
             return false;
         if (m_indiziert)
@@ -432,18 +489,46 @@ bool TGifQuelle::Lesen(int index, TGearSeite& seite, QString& fehler, const TFor
         if (fs && bis > von)
             fs(int(100 * (m_naechster - von) / (bis - von + 1)));
     }
-    if (m_indiziert)
+    seite.durchsichtig = false;
+    if (m_indiziert) {
+        if (m_leerIndex >= 0) {
+            for (int y = 0; y < m_h && !seite.durchsichtig; ++y)
+                seite.durchsichtig = std::memchr(m_leinwand.constScanLine(y), m_leerIndex, size_t(m_w)) != nullptr;
+            m_leinwand.setColorTable(seite.durchsichtig ? m_paletteLeer : m_palette);
+        }
         GearIndizesAbsichern(m_leinwand);
+    } else if (m_durchsicht) {
+        // The canvas keeps its alpha for the blocks still to come; the page
+        // is its picture on the background colour.
+        for (int y = 0; y < m_h && !seite.durchsichtig; ++y) {
+            const auto* z = reinterpret_cast<const QRgb*>(m_leinwand.constScanLine(y));
+            seite.durchsichtig = std::any_of(z, z + m_w, [](QRgb c) { return qAlpha(c) == 0; });
+        }
+        QImage bild;
+        if (seite.durchsichtig)
+            bild = GearAufHintergrund(m_leinwand, m_hintergrund, fehler);
+        else if (GearSpeicherNehmen(qint64(m_w) * m_h * 3, fehler))
+            bild = m_leinwand.convertToFormat(QImage::Format_BGR888);
+        if (bild.isNull()) {
+            if (fehler.isEmpty())
+                fehler = QStringLiteral("Nicht genug Speicher für das Bild.");
+            return false;
+        }
+        seite.bild = std::move(bild);
+        seite.bpp = 24;
+        return true;
+    }
     seite.bild = m_leinwand;   // shared until the next block is drawn
-    seite.bpp = m_tiefe;
+    seite.bpp = seite.durchsichtig ? m_tiefeLeer : m_tiefe;
     return true;
 }
 
 } // namespace
 
-bool GifDekodieren(const QByteArray& daten, TGearDokument& dok, QString& fehler, const TFortschritt& fs)
+bool GifDekodieren(const QByteArray& daten, TGearDokument& dok, QString& fehler, const TFortschritt& fs,
+                   QRgb hintergrund)
 {
-    auto quelle = std::make_shared<TGifQuelle>();
+    auto quelle = std::make_shared<TGifQuelle>(hintergrund);
     return quelle->Oeffnen(daten, fehler) && GearErsteSeite(quelle, dok, fehler, fs);
 }
 

@@ -9,7 +9,10 @@
 // honoured), so paging shows whole pictures; image blocks without a delay
 // after them are composed into the frame of the next block. The first page
 // is decoded at once, the others by dok.quelle when they are asked for.
-bool GifDekodieren(const QByteArray& daten, TGearDokument& dok, QString& fehler, const TFortschritt& fs = {});
+// In a file with a transparent index, what no block has painted shows
+// hintergrund.
+bool GifDekodieren(const QByteArray& daten, TGearDokument& dok, QString& fehler, const TFortschritt& fs = {},
+                   QRgb hintergrund = qRgb(255, 255, 255));
 
 // Writing goes through giflib.
 

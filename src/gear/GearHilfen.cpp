@@ -378,3 +378,89 @@ QImage GearAufHintergrund(const QImage& bild, QRgb farbe, QString& fehler)
         fehler = QStringLiteral("Nicht genug Speicher für das Bild.");
     return ergebnis;
 }
+
+QList<QRgb> GearTabelleAufHintergrund(const QList<QRgb>& tabelle, QRgb farbe, QString& fehler)
+{
+    QImage eintraege = GearNeuesBild(tabelle.size(), 1, QImage::Format_ARGB32, fehler);
+    if (eintraege.isNull())
+        return {};
+    auto* z = reinterpret_cast<QRgb*>(eintraege.scanLine(0));
+    std::copy(tabelle.begin(), tabelle.end(), z);
+    const QImage gemischt = GearAufHintergrund(eintraege, farbe, fehler);
+    if (gemischt.isNull())
+        return {};
+    QList<QRgb> ergebnis;
+    ergebnis.reserve(tabelle.size());
+    for (int i = 0; i < tabelle.size(); ++i)
+        ergebnis.append(gemischt.pixel(i, 0));
+    return ergebnis;
+}
+
+bool GearAlphaAufHintergrund(TGearSeite& seite, const std::vector<uint8_t>& alpha, QRgb farbe, QString& fehler)
+{
+    const int w = seite.bild.width(), h = seite.bild.height();
+    const size_t n = size_t(w) * size_t(h);
+    if (alpha.size() < n || std::all_of(alpha.begin(), alpha.begin() + qsizetype(n), [](uint8_t a) { return a == 255; }))
+        return true;
+    if (seite.bild.format() == QImage::Format_Indexed8) {
+        GearIndizesAbsichern(seite.bild);
+        // The alpha each index has in the pixels; -1 while unseen.
+        int jeIndex[256];
+        std::fill(std::begin(jeIndex), std::end(jeIndex), -1);
+        bool einheitlich = true;
+        for (int y = 0; y < h && einheitlich; ++y) {
+            const uint8_t* s = seite.bild.constScanLine(y);
+            const uint8_t* a = alpha.data() + size_t(y) * size_t(w);
+            for (int x = 0; x < w; ++x) {
+                int& e = jeIndex[s[x]];
+                if (e < 0)
+                    e = a[x];
+                else if (e != a[x]) {
+                    einheitlich = false;
+                    break;
+                }
+            }
+        }
+        if (einheitlich) {
+            QList<QRgb> t = seite.bild.colorTable();
+            for (int i = 0; i < t.size(); ++i)
+                t[i] = qRgba(qRed(t[i]), qGreen(t[i]), qBlue(t[i]), jeIndex[i] < 0 ? 255 : jeIndex[i]);
+            const QList<QRgb> gemischt = GearTabelleAufHintergrund(t, farbe, fehler);
+            if (gemischt.isEmpty())
+                return false;
+            seite.bild.setColorTable(gemischt);
+            seite.durchsichtig = true;
+            return true;
+        }
+    }
+    QImage argb = GearNeuesBild(w, h, QImage::Format_ARGB32, fehler);
+    if (argb.isNull())
+        return false;
+    const bool palette = seite.bild.format() == QImage::Format_Indexed8;
+    const QList<QRgb> t = palette ? seite.bild.colorTable() : QList<QRgb>();
+    const QImage bgr = palette ? QImage() : GearAlsBgr888(seite);
+    if (!palette && bgr.isNull()) {
+        fehler = QStringLiteral("Nicht genug Speicher für das Bild.");
+        return false;
+    }
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* a = alpha.data() + size_t(y) * size_t(w);
+        auto* z = reinterpret_cast<QRgb*>(argb.scanLine(y));
+        if (palette) {
+            const uint8_t* s = seite.bild.constScanLine(y);
+            for (int x = 0; x < w; ++x)
+                z[x] = (t[s[x]] & 0xFFFFFFu) | (QRgb(a[x]) << 24);
+        } else {
+            const uint8_t* s = bgr.constScanLine(y);
+            for (int x = 0; x < w; ++x, s += 3)
+                z[x] = qRgba(s[2], s[1], s[0], a[x]);
+        }
+    }
+    QImage gemischt = GearAufHintergrund(argb, farbe, fehler);
+    if (gemischt.isNull())
+        return false;
+    seite.bild = std::move(gemischt);
+    seite.bpp = 24;
+    seite.durchsichtig = true;
+    return true;
+}

@@ -104,6 +104,18 @@ QImage GearAlsBgr888(const TGearSeite& seite);
 // image with a German reason when the memory is not there.
 QImage GearAufHintergrund(const QImage& bild, QRgb farbe, QString& fehler);
 
+// A colour table whose entries carry alpha, each entry laid on farbe; an
+// empty list with a German reason when the memory is not there.
+QList<QRgb> GearTabelleAufHintergrund(const QList<QRgb>& tabelle, QRgb farbe, QString& fehler);
+
+// Lays a page (BGR888 or Indexed8) whose pixels carry one alpha byte each
+// (alpha holds the rows one after another) on farbe, and sets
+// seite.durchsichtig. Nothing changes when every alpha is 255. A palette
+// page keeps its palette, the entries laid on farbe, when all pixels of an
+// index share one alpha; anything else becomes BGR888 at 24 bits. False with
+// a German reason when the memory for it is not there.
+bool GearAlphaAufHintergrund(TGearSeite& seite, const std::vector<uint8_t>& alpha, QRgb farbe, QString& fehler);
+
 // Fills the page's gap (the part a damaged file never reached) with farbe
 // and empties it. A palette page takes the colour into its table, growing
 // its depth as far as needed, or becomes 24 bits when the table is full.

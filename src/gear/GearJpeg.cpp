@@ -39,8 +39,8 @@ THandle& Komprimierer()
 
 // The library's errors and warnings. An error jumps back to the caller of
 // the library; a warning (damaged but readable data) is counted, and where
-// the entropy-coded data of the first scan ran out is noted: the rows from
-// that band of blocks on were never in the file.
+// the entropy-coded data of the first scan really ended is noted: the rows
+// from that band of blocks on were never in the file.
 struct TFehler {
     jpeg_error_mgr pub;
     jmp_buf sprung;
@@ -64,6 +64,16 @@ struct TFehler {
         (*c->err->format_message)(c, f->text);
         longjmp(f->sprung, 1);
     }
+    // Whether the library takes up the data again after the marker it met
+    // in the middle of a scan: with restart intervals it looks for the next
+    // restart marker past a restart marker or a byte pair that is no valid
+    // marker. At the end of the file (where the source supplies an end of
+    // image), at an end of image, a new scan or any other marker, and
+    // without restart intervals, nothing of this scan follows.
+    static bool GehtWeiter(const jpeg_decompress_struct* d, int marker)
+    {
+        return d->restart_interval > 0 && (marker < 0xC0 || (marker >= 0xD0 && marker <= 0xD7));
+    }
     static void Nachricht(j_common_ptr c, int stufe)
     {
         if (stufe >= 0)
@@ -72,14 +82,18 @@ struct TFehler {
         if (f->warnungen++ == 0)
             (*c->err->format_message)(c, f->text);
         const int code = c->err->msg_code;
-        if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER)
+        if (code == JWRN_JPEG_EOF)
             f->datenZuEnde = true;
-        if (code == JWRN_HIT_MARKER && f->lueckeAb < 0 && c->is_decompressor) {
-            const auto* d = reinterpret_cast<j_decompress_ptr>(c);
-            // Later scans only refine what the first one put everywhere.
-            if (d->input_scan_number <= 1)
-                f->lueckeAb = int(d->input_iMCU_row) * d->max_v_samp_factor * DCTSIZE;
-        }
+        // Met in the middle of a restart interval, or in place of the
+        // restart marker that should end one.
+        if ((code != JWRN_HIT_MARKER && code != JWRN_MUST_RESYNC) || f->lueckeAb >= 0 || !c->is_decompressor)
+            return;
+        const auto* d = reinterpret_cast<j_decompress_ptr>(c);
+        // Later scans only refine what the first one put everywhere.
+        if (d->input_scan_number > 1 || GehtWeiter(d, d->unread_marker))
+            return;
+        f->datenZuEnde = true;
+        f->lueckeAb = int(d->input_iMCU_row) * d->max_v_samp_factor * DCTSIZE;
     }
 };
 

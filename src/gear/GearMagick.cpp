@@ -154,7 +154,7 @@ bool IstGrau(MagickCore::ColorspaceType c)
         || c == LinearGRAYColorspace;
 }
 
-bool AlsSeite(Magick::Image& bild, TGearSeite& seite, QString& fehler)
+bool AlsSeite(Magick::Image& bild, TGearSeite& seite, QString& fehler, QRgb hintergrund)
 {
     using namespace MagickCore;
     const Image* img = bild.constImage();
@@ -224,6 +224,18 @@ bool AlsSeite(Magick::Image& bild, TGearSeite& seite, QString& fehler)
         } else if (fehler.isEmpty()) {
             fehler = QStringLiteral("Das Bild kann nicht gelesen werden.");
         }
+    }
+    // Pixels with an alpha below full are laid on the background colour;
+    // the colour stored under them is whatever the writer left there.
+    if (ok && img->matte != MagickFalse) {
+        std::vector<uint8_t> alpha;
+        ok = GearPuffer(alpha, qint64(w) * h, fehler);
+        for (int y = 0; ok && y < h; ++y)
+            ok = ExportImagePixels(img, 0, y, size_t(w), 1, "A", CharPixel, alpha.data() + qint64(y) * w, exc)
+                != MagickFalse;
+        ok = ok && GearAlphaAufHintergrund(seite, alpha, hintergrund, fehler);
+        if (!ok && fehler.isEmpty())
+            fehler = QStringLiteral("Das Bild kann nicht gelesen werden.");
     }
     return ok;
 }
@@ -507,7 +519,7 @@ QString MagickSignatur(const QByteArray& daten)
 }
 
 bool MagickDekodieren(const QByteArray& daten, const QString& hinweis, TGearDokument& dok, QString& fehler,
-                      const TFortschritt& fs)
+                      const TFortschritt& fs, QRgb hintergrund)
 {
     QString coder = MagickSignatur(daten);
     if (coder.isEmpty())
@@ -555,7 +567,7 @@ bool MagickDekodieren(const QByteArray& daten, const QString& hinweis, TGearDoku
         for (Magick::Image& b : bilder) {
             b.quiet(true);
             TGearSeite s;
-            if (!AlsSeite(b, s, fehler)) {
+            if (!AlsSeite(b, s, fehler, hintergrund)) {
                 if (dok.seiten.empty())
                     return false;
                 break;

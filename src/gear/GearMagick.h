@@ -8,9 +8,10 @@
 
 // hinweis is the coder to try when the bytes' signature does not name one
 // (e.g. "PICT", "TGA"); the signature wins where ImageMagick knows it. Only
-// raster coders of an allow list are used.
+// raster coders of an allow list are used. Pixels that are not opaque are
+// laid on hintergrund.
 bool MagickDekodieren(const QByteArray& daten, const QString& hinweis, TGearDokument& dok, QString& fehler,
-                      const TFortschritt& fs = {});
+                      const TFortschritt& fs = {}, QRgb hintergrund = qRgb(255, 255, 255));
 
 // Writes one page with an ImageMagick coder ("PCX", "SUN", ...). For "PBM",
 // ascii selects the plain "P1" form.

@@ -1,6 +1,8 @@
 #include "GearPng.h"
 #include "GearHilfen.h"
 #include <png.h>
+#include <zlib.h>
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -20,6 +22,15 @@ struct TPngLeser {
     QRgb hintergrund = qRgb(255, 255, 255);
     bool alpha = false;
     std::vector<png_bytep> zeilen;
+    // Where the first image data block with a wrong checksum begins (-1:
+    // none). The reader stops there, before a row takes in its bytes.
+    qsizetype schadenAb = -1;
+    // The file ends inside a block.
+    bool abgeschnitten = false;
+    // The data ended early or were damaged after some rows were read: the
+    // rows from luecke on were never reached.
+    bool beschaedigt = false;
+    QRect luecke;
 };
 
 struct TPngSchreiber {
@@ -33,6 +44,8 @@ void Lesen(png_structp png, png_bytep ziel, size_t laenge)
     auto* l = static_cast<TPngLeser*>(png_get_io_ptr(png));
     if (l->pos + qsizetype(laenge) > l->daten->size())
         png_error(png, "Die PNG-Datei ist unvollständig.");
+    if (l->schadenAb >= 0 && l->pos + qsizetype(laenge) > l->schadenAb)
+        png_error(png, "Die PNG-Datei ist beschädigt.");
     std::memcpy(ziel, l->daten->constData() + l->pos, laenge);
     l->pos += qsizetype(laenge);
 }
@@ -63,6 +76,71 @@ void Schreiben(png_structp png, png_bytep daten, size_t laenge)
 
 void Leeren(png_structp) {}
 
+// Where the first image data block (IDAT) whose checksum does not fit
+// begins; -1 when all fit. The library checks a block's checksum only after
+// it has decoded rows from the block's bytes, so those rows would show
+// whatever the damaged bytes gave. abgeschnitten: the file ends inside a
+// block.
+qsizetype ErsterKaputterDatenblock(const QByteArray& daten, bool& abgeschnitten)
+{
+    abgeschnitten = false;
+    const auto* d = reinterpret_cast<const uint8_t*>(daten.constData());
+    const qsizetype n = daten.size();
+    for (qsizetype p = 8; p + 12 <= n;) {
+        const qint64 laenge = qint64(d[p]) << 24 | d[p + 1] << 16 | d[p + 2] << 8 | d[p + 3];
+        if (laenge > n - p - 12) {
+            abgeschnitten = true;   // the reader meets the end itself
+            break;
+        }
+        const uint8_t* typ = d + p + 4;
+        if (std::memcmp(typ, "IDAT", 4) == 0) {
+            const uint8_t* c = typ + 4 + laenge;
+            const uLong soll = uLong(c[0]) << 24 | uLong(c[1]) << 16 | uLong(c[2]) << 8 | c[3];
+            if (crc32_z(crc32_z(0, nullptr, 0), typ, size_t(laenge + 4)) != soll)
+                return p;
+        } else if (std::memcmp(typ, "IEND", 4) == 0) {
+            break;
+        }
+        p += 12 + laenge;
+    }
+    return -1;
+}
+
+// The rows, straight into the picture. An interlaced file goes pass by
+// pass, each pass spread over the pixels the later ones refine, so a file
+// that ends early still covers the picture with what its passes gave.
+bool ZeilenLesen(png_structp png, TPngLeser& l, int durchgaenge, const TFortschritt& fs)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    const int h = int(l.zeilen.size());
+    TFortschrittsBand band(fs, 0, 100, durchgaenge * h);
+    if (durchgaenge > 1) {
+        for (int d = 0; d < durchgaenge; ++d)
+            for (int y = 0; y < h; ++y) {
+                png_read_row(png, nullptr, l.zeilen[size_t(y)]);
+                if ((y & 63) == 0)
+                    band.Zeile(d * h + y);
+            }
+        return true;
+    }
+    for (int y = 0; y < h; y += 64) {
+        const int n = std::min(64, h - y);
+        png_read_rows(png, l.zeilen.data() + y, nullptr, png_uint_32(n));
+        band.Zeile(y);
+    }
+    return true;
+}
+
+// The rows the reader had put into the picture when it stopped: all of them
+// once the first of an interlaced file's passes is through.
+int ErreichteZeilen(png_structp png, int durchgaenge, int hoehe)
+{
+    if (durchgaenge > 1 && png_get_current_pass_number(png) > 0)
+        return hoehe;
+    return int(std::min<png_uint_32>(png_get_current_row_number(png), png_uint_32(hoehe)));
+}
+
 // Everything that may jump back lives in l, outside this frame, so no
 // destructor is skipped by the longjmp.
 bool LesenRoh(png_structp png, png_infop info, TPngLeser& l, const TFortschritt& fs)
@@ -70,6 +148,10 @@ bool LesenRoh(png_structp png, png_infop info, TPngLeser& l, const TFortschritt&
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_read_fn(png, &l, Lesen);
+    // The reader takes a block's data in pieces of this size and fails on a
+    // piece the file no longer holds whole: small pieces lose little.
+    if (l.abgeschnitten)
+        png_set_compression_buffer_size(png, 256);
     png_set_user_limits(png, 1000000, 1000000);
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
@@ -158,15 +240,17 @@ bool LesenRoh(png_structp png, png_infop info, TPngLeser& l, const TFortschritt&
     l.zeilen.resize(h);
     for (png_uint_32 y = 0; y < h; ++y)
         l.zeilen[y] = l.bild.scanLine(int(y));
-    if (durchgaenge > 1) {
-        png_read_image(png, l.zeilen.data());
-    } else {
-        TFortschrittsBand band(fs, 0, 100, int(h));
-        for (png_uint_32 y = 0; y < h; y += 64) {
-            const png_uint_32 n = std::min<png_uint_32>(64, h - y);
-            png_read_rows(png, l.zeilen.data() + y, nullptr, n);
-            band.Zeile(int(y));
-        }
+    // From here on no library call may fail: the jump target set above
+    // belongs to ZeilenLesen, which has returned.
+    if (!ZeilenLesen(png, l, durchgaenge, fs)) {
+        // The rows before the damage are the picture; with none, the file
+        // is unreadable.
+        const int erreicht = ErreichteZeilen(png, durchgaenge, int(h));
+        if (erreicht <= 0)
+            return false;
+        l.beschaedigt = true;
+        if (erreicht < int(h))
+            l.luecke = QRect(0, erreicht, int(w), int(h) - erreicht);
     }
     if (l.alpha) {
         l.zeilen.clear();
@@ -215,6 +299,7 @@ bool PngDekodieren(const QByteArray& daten, TGearSeite& seite, QString& fehler, 
     TPngLeser l;
     l.daten = &daten;
     l.hintergrund = hintergrund;
+    l.schadenAb = ErsterKaputterDatenblock(daten, l.abgeschnitten);
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &l, LeseFehler, Warnung);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!png || !info) {
@@ -235,6 +320,8 @@ bool PngDekodieren(const QByteArray& daten, TGearSeite& seite, QString& fehler, 
         GearIndizesAbsichern(l.bild);
     seite.bild = std::move(l.bild);
     seite.bpp = l.bpp;
+    seite.beschaedigt = l.beschaedigt;
+    seite.luecke = l.luecke;
     return true;
 }
 

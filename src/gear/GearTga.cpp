@@ -2,6 +2,7 @@
 #include "GearHilfen.h"
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -31,7 +32,7 @@ inline void Farbe(const uint8_t* p, int bytes, uint8_t* bgr)
 } // namespace
 
 bool TgaDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompression, QString& fehler,
-                   bool& unterstuetzt, const TFortschritt& fs)
+                   bool& unterstuetzt, const TFortschritt& fs, QRgb hintergrund)
 {
     unterstuetzt = true;
     const auto* d = reinterpret_cast<const uint8_t*>(daten.constData());
@@ -60,8 +61,15 @@ bool TgaDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
         return false;
     }
     const int bpp = (bits + 7) / 8;
+    // Bits 0-3 count the alpha bits of a pixel: the fourth byte of 32 bits,
+    // the top bit of 16, the byte after a grey one, the fourth byte of a
+    // 32-bit colour map entry. Without them those bits mean nothing.
+    const bool mitAlpha = (beschreibung & 0x0F) != 0
+        && ((art == 2 && (bits == 32 || bits == 16)) || (grau && bits == 16) || (pal && kartenBits == 32));
     qint64 p = 18 + idLaenge;
     QList<QRgb> palette;
+    uint8_t kartenAlpha[256];
+    std::fill(std::begin(kartenAlpha), std::end(kartenAlpha), uint8_t(255));
     if (kartenTyp == 1) {
         const int eintrag = (kartenBits + 7) / 8;
         if (p + qint64(kartenLaenge) * eintrag > n) {
@@ -74,6 +82,8 @@ bool TgaDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
                 uint8_t bgr[3];
                 Farbe(d + p + qint64(i) * eintrag, eintrag, bgr);
                 palette[kartenAnfang + i] = qRgb(bgr[2], bgr[1], bgr[0]);
+                if (eintrag == 4)
+                    kartenAlpha[kartenAnfang + i] = d[p + qint64(i) * eintrag + 3];
             }
         }
         p += qint64(kartenLaenge) * eintrag;
@@ -89,6 +99,9 @@ bool TgaDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
     QImage bild = GearNeuesBild(w, h, pal || grau ? QImage::Format_Indexed8 : QImage::Format_BGR888, fehler);
     if (bild.isNull())
         return false;
+    std::vector<uint8_t> alpha;
+    if (mitAlpha && !GearPuffer(alpha, pixel, fehler))
+        return false;
     // Bit 4: the first pixel of a row is its right end; bit 5: the first row
     // is the top one. The default is the bottom-left corner.
     const bool rechts = beschreibung & 0x10, oben = beschreibung & 0x20;
@@ -99,7 +112,9 @@ bool TgaDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
     bool wiederholen = false;
     const uint8_t* wert = nullptr;
     for (int r = 0; r < h; ++r) {
-        uint8_t* z = bild.scanLine(oben ? r : h - 1 - r);
+        const int y = oben ? r : h - 1 - r;
+        uint8_t* z = bild.scanLine(y);
+        uint8_t* a = mitAlpha ? alpha.data() + qint64(y) * w : nullptr;
         for (int s = 0; s < w; ++s, ++k) {
             if (rle) {
                 if (lauf == 0) {
@@ -134,6 +149,8 @@ bool TgaDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
                 z[x] = wert[0];   // index, or grey with its alpha after it
             else
                 Farbe(wert, bpp, z + 3 * x);
+            if (a)
+                a[x] = pal ? kartenAlpha[wert[0]] : bpp == 2 && !grau ? ((wert[1] & 0x80) ? 255 : 0) : wert[bpp - 1];
         }
         if ((r & 63) == 0)
             band.Zeile(r);
@@ -149,6 +166,8 @@ bool TgaDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
         seite.bpp = 24;
     }
     seite.bild = std::move(bild);
+    if (mitAlpha && !GearAlphaAufHintergrund(seite, alpha, hintergrund, fehler))
+        return false;
     kompression = rle ? QStringLiteral("RLE") : QStringLiteral("UNCOMPRESSED");
     return true;
 }

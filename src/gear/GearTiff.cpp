@@ -3,6 +3,8 @@
 #include <tiffio.h>
 #include <QTransform>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -127,16 +129,201 @@ QString KompressionsText(uint16_t c)
     }
 }
 
-// Sample x of a row at 1, 2, 4, 8 or 16 bits, cut to 8 bits for 16.
-inline int Probe(const uint8_t* z, qint64 i, int bits)
+// Sample i of a row at any depth from 1 to 32 bits. Depths up to 8 give
+// their value (an index, or a level the caller spreads); deeper ones their
+// top 8 bits. libtiff hands 16, 24 and 32 bits over in the host's byte order;
+// other depths are a bit stream from the top bit of each byte (the row
+// buffers hold 8 bytes more than the row, for the 5-byte read). A 32-bit
+// floating-point sample maps 0..1 to 0..255.
+inline int Probe(const uint8_t* z, qint64 i, int bits, bool gleitkomma = false)
 {
     switch (bits) {
     case 8: return z[i];
-    case 16: return reinterpret_cast<const uint16_t*>(z)[i] >> 8;
+    case 16: {
+        uint16_t v;
+        std::memcpy(&v, z + 2 * i, 2);
+        return v >> 8;
+    }
+    case 24: return z[3 * i + (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 2 : 0)];
+    case 32: {
+        if (gleitkomma) {
+            float f;
+            std::memcpy(&f, z + 4 * i, 4);
+            return f >= 1.0f ? 255 : f > 0.0f ? int(std::lround(f * 255.0f)) : 0;   // NaN too gives 0
+        }
+        uint32_t v;
+        std::memcpy(&v, z + 4 * i, 4);
+        return int(v >> 24);
+    }
     default: {
         const qint64 bit = i * bits;
-        return (z[bit >> 3] >> (8 - bits - (bit & 7))) & ((1 << bits) - 1);
+        if (bits == 1 || bits == 2 || bits == 4)
+            return (z[bit >> 3] >> (8 - bits - (bit & 7))) & ((1 << bits) - 1);
+        // Other depths may cross a byte boundary.
+        const uint8_t* p = z + (bit >> 3);
+        uint64_t v = 0;
+        for (int k = 0; k < 5; ++k)
+            v = v << 8 | p[k];
+        const int wert = int((v >> (40 - (bit & 7) - bits)) & ((uint64_t(1) << bits) - 1));
+        return bits > 8 ? wert >> (bits - 8) : wert;
     }
+    }
+}
+
+// The decoded rows of one plane, from strips or from tiles. Tiles are read a
+// row of tiles at a time into a band as wide as the picture; tile widths are
+// multiples of 16, so the tiles' rows join without a gap in the bit stream.
+class TZeilenQuelle {
+public:
+    TZeilenQuelle(TIFF* tif, uint32_t breite) : m_tif(tif), m_kacheln(TIFFIsTiled(tif)), m_breite(breite) {}
+
+    bool Vorbereiten(QString& fehler)
+    {
+        if (!m_kacheln) {
+            const tmsize_t n = TIFFScanlineSize(m_tif);
+            m_zeilenBytes = n;
+            return n > 0 ? GearPuffer(m_band, qint64(n) + 8, fehler) : Kaputt(fehler);
+        }
+        TIFFGetField(m_tif, TIFFTAG_TILEWIDTH, &m_kachelBreite);
+        TIFFGetField(m_tif, TIFFTAG_TILELENGTH, &m_kachelHoehe);
+        m_kachelZeile = TIFFTileRowSize(m_tif);
+        const tmsize_t kachel = TIFFTileSize(m_tif);
+        if (m_kachelBreite == 0 || m_kachelHoehe == 0 || m_kachelBreite % 16 || m_kachelZeile <= 0 || kachel <= 0
+            || m_kachelHoehe > 65536)
+            return Kaputt(fehler);
+        m_quer = (m_breite + m_kachelBreite - 1) / m_kachelBreite;
+        m_zeilenBytes = qint64(m_quer) * m_kachelZeile;
+        return GearPuffer(m_kachel, kachel, fehler)
+            && GearPuffer(m_band, m_zeilenBytes * m_kachelHoehe + 8, fehler);
+    }
+
+    // Row y of the plane; nullptr when its data cannot be decoded.
+    const uint8_t* Zeile(uint32_t y, uint16_t ebene)
+    {
+        if (!m_kacheln)
+            return TIFFReadScanline(m_tif, m_band.data(), y, ebene) < 0 ? nullptr : m_band.data();
+        const int64_t reihe = y / m_kachelHoehe;
+        if (reihe != m_reihe || ebene != m_ebene) {
+            m_reihe = -1;
+            for (uint32_t k = 0; k < m_quer; ++k) {
+                if (TIFFReadTile(m_tif, m_kachel.data(), k * m_kachelBreite, uint32_t(reihe) * m_kachelHoehe, 0, ebene)
+                    < 0)
+                    return nullptr;
+                for (uint32_t r = 0; r < m_kachelHoehe; ++r)
+                    std::memcpy(m_band.data() + r * m_zeilenBytes + k * m_kachelZeile,
+                                m_kachel.data() + r * m_kachelZeile, size_t(m_kachelZeile));
+            }
+            m_reihe = reihe;
+            m_ebene = ebene;
+        }
+        return m_band.data() + (y % m_kachelHoehe) * m_zeilenBytes;
+    }
+
+private:
+    static bool Kaputt(QString& fehler)
+    {
+        fehler = QStringLiteral("Die TIFF-Datei ist beschädigt.");
+        return false;
+    }
+    TIFF* m_tif;
+    bool m_kacheln;
+    uint32_t m_breite;
+    uint32_t m_kachelBreite = 0, m_kachelHoehe = 0, m_quer = 0;
+    qint64 m_kachelZeile = 0, m_zeilenBytes = 0;
+    int64_t m_reihe = -1;
+    uint16_t m_ebene = 0;
+    std::vector<uint8_t> m_kachel, m_band;
+};
+
+// sRGB's curve on a linear value 0..1, as a table of 65,536 steps: fine
+// enough that the darkest steps (12.92 times steeper) round as computed.
+const std::array<uint8_t, 65536>& SrgbKurve()
+{
+    static const std::array<uint8_t, 65536> tabelle = [] {
+        std::array<uint8_t, 65536> t {};
+        for (size_t i = 0; i < t.size(); ++i) {
+            const double v = double(i) / 65535.0;
+            const double k = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
+            t[i] = uint8_t(std::clamp(std::lround(k * 255.0), 0L, 255L));
+        }
+        return t;
+    }();
+    return tabelle;
+}
+
+// CIE L*a*b* relative to D50 (as TIFF and ICC define it) to sRGB: Lab to XYZ,
+// Bradford's adaptation from D50 to D65, the sRGB primaries, sRGB's curve.
+// lab holds three 16-bit codes a pixel: L from 0 to 65535 for 0..100, a and
+// b in 1/256 steps, signed for CIE Lab and with an offset of 32768 for ICC
+// Lab.
+void LabNachSrgb(const std::vector<uint16_t>& lab, QImage& bild, int bisZeile, bool icc)
+{
+    struct TMatrix {
+        double m[3][3];
+    };
+    static const TMatrix umrechnung = [] {
+        const double weissD50[3] = {0.9642, 1.0, 0.8249}, weissD65[3] = {0.95047, 1.0, 1.08883};
+        const double bradford[3][3] = {{0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}};
+        const double bradfordInvers[3][3] = {{0.9869929, -0.1470543, 0.1599627}, {0.4323053, 0.5183603, 0.0492912},
+                                             {-0.0085287, 0.0400428, 0.9684867}};
+        const double xyzNachSrgb[3][3] = {{3.2404542, -1.5371385, -0.4985314}, {-0.9692660, 1.8760108, 0.0415560},
+                                          {0.0556434, -0.2040259, 1.0572252}};
+        double quelle[3], ziel[3];
+        for (int r = 0; r < 3; ++r) {
+            quelle[r] = ziel[r] = 0;
+            for (int c = 0; c < 3; ++c) {
+                quelle[r] += bradford[r][c] * weissD50[c];
+                ziel[r] += bradford[r][c] * weissD65[c];
+            }
+        }
+        // Adaptation = inverse(B) * diag(ziel / quelle) * B; then to sRGB, and
+        // the white's XYZ folded in so the matrix takes X/Xn, Y/Yn, Z/Zn.
+        double anpassung[3][3], gesamt[3][3];
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                anpassung[r][c] = 0;
+                for (int k = 0; k < 3; ++k)
+                    anpassung[r][c] += bradfordInvers[r][k] * ziel[k] / quelle[k] * bradford[k][c];
+            }
+        TMatrix t;
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 3; ++c) {
+                gesamt[r][c] = 0;
+                for (int k = 0; k < 3; ++k)
+                    gesamt[r][c] += xyzNachSrgb[r][k] * anpassung[k][c];
+                t.m[r][c] = gesamt[r][c] * weissD50[c];
+            }
+            // The published matrices are rounded; each row is scaled so that
+            // the white gives 1 exactly, and every grey equal channels.
+            const double summe = t.m[r][0] + t.m[r][1] + t.m[r][2];
+            for (int c = 0; c < 3; ++c)
+                t.m[r][c] /= summe;
+        }
+        return t;
+    }();
+    const auto& kurve = SrgbKurve();
+    // f(t) back to t, from the CIE's definition of L*, a* and b*.
+    const auto zurueck = [](double f) {
+        constexpr double delta = 6.0 / 29.0;
+        return f > delta ? f * f * f : 3.0 * delta * delta * (f - 4.0 / 29.0);
+    };
+    const auto ab = [icc](uint16_t v) { return (icc ? v - 32768.0 : double(int16_t(v))) / 256.0; };
+    const auto& m = umrechnung.m;
+    const int w = bild.width();
+    for (int y = 0; y < bisZeile; ++y) {
+        uint8_t* z = bild.scanLine(y);
+        const uint16_t* q = lab.data() + qint64(y) * w * 3;
+        for (int x = 0; x < w; ++x, z += 3, q += 3) {
+            const double fy = (q[0] * (100.0 / 65535.0) + 16.0) / 116.0;
+            const double xr = zurueck(fy + ab(q[1]) / 500.0), yr = zurueck(fy), zr = zurueck(fy - ab(q[2]) / 200.0);
+            const auto kanal = [&](int r) {
+                const double v = m[r][0] * xr + m[r][1] * yr + m[r][2] * zr;
+                return kurve[size_t(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0))];
+            };
+            z[2] = kanal(0);
+            z[1] = kanal(1);
+            z[0] = kanal(2);
+        }
     }
 }
 
@@ -311,37 +498,53 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
     TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &kompression);
     if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photo))
         photo = spp >= 3 ? PHOTOMETRIC_RGB : PHOTOMETRIC_MINISWHITE;
-    const bool bitsOk = bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16;
+    uint16_t format = SAMPLEFORMAT_UINT, tinten = INKSET_CMYK;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
+    TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &tinten);
+    const bool gleitkomma = format == SAMPLEFORMAT_IEEEFP && bits == 32;
     const bool grau = photo == PHOTOMETRIC_MINISWHITE || photo == PHOTOMETRIC_MINISBLACK;
     const bool pal = photo == PHOTOMETRIC_PALETTE && spp == 1 && bits <= 8;
     const bool ycbcrJpeg = photo == PHOTOMETRIC_YCBCR && kompression == COMPRESSION_JPEG && bits == 8 && spp == 3;
-    const bool rgb = (photo == PHOTOMETRIC_RGB && spp >= 3 && (bits == 8 || bits == 16)) || ycbcrJpeg;
+    const bool rgb = (photo == PHOTOMETRIC_RGB && spp >= 3) || ycbcrJpeg;
+    const bool cmyk = photo == PHOTOMETRIC_SEPARATED && tinten == INKSET_CMYK && spp >= 4;
+    const bool lab = (photo == PHOTOMETRIC_CIELAB || photo == PHOTOMETRIC_ICCLAB) && spp >= 3 && (bits == 8 || bits == 16);
     const bool getrennt = planar == PLANARCONFIG_SEPARATE && spp > 1;
-    if (TIFFIsTiled(tif) || !bitsOk || !(grau || pal || rgb) || (getrennt && ycbcrJpeg) || spp == 0)
+    const bool eigen = (grau || pal || rgb || cmyk || lab) && bits >= 1 && bits <= 32 && !(getrennt && ycbcrJpeg);
+    // Tiles that libtiff's RGBA reader shows as they are stay with it.
+    const bool rgbaRichtig = (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16) && !gleitkomma && !lab
+        && !(rgb && bits < 8) && !(cmyk && bits != 8);
+    if (!eigen || (TIFFIsTiled(tif) && rgbaRichtig))
         return RgbaLesen(tif, int(w), int(h), orientierung, seite, fehler, s);
     if (ycbcrJpeg)
         TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
 
-    QImage bild = GearNeuesBild(w, h, rgb ? QImage::Format_BGR888 : QImage::Format_Indexed8, fehler);
+    // Colour channels in the order stored; CMYK's black is kept apart and
+    // laid over the other three at the end; Lab is converted at the end.
+    const int kanaele = cmyk ? 4 : (rgb || lab) ? 3 : 1;
+    QImage bild = GearNeuesBild(w, h, kanaele > 1 ? QImage::Format_BGR888 : QImage::Format_Indexed8, fehler);
     if (bild.isNull())
         return false;
-    const tmsize_t zeilenGroesse = TIFFScanlineSize(tif);
-    if (zeilenGroesse <= 0) {
-        fehler = QStringLiteral("Die TIFF-Datei ist beschädigt.");
+    TZeilenQuelle quelle(tif, w);
+    std::vector<uint8_t> schwarz;
+    std::vector<uint16_t> labWerte;
+    if (!quelle.Vorbereiten(fehler) || (cmyk && !GearPuffer(schwarz, qint64(w) * h, fehler))
+        || (lab && !GearPuffer(labWerte, qint64(w) * h * 3, fehler)))
         return false;
-    }
-    std::vector<uint8_t> puffer;
-    if (!GearPuffer(puffer, qint64(zeilenGroesse) + 8, fehler))
-        return false;
+    // Colour levels below 8 bits spread over 0..255; grey and palette keep
+    // their values, which are indices.
+    uint8_t pegel[256];
+    for (int i = 0; i < 256; ++i)
+        pegel[i] = uint8_t(kanaele > 1 && bits < 8 ? std::min(i, (1 << bits) - 1) * 255 / ((1 << bits) - 1) : i);
     const int proben = getrennt ? 1 : spp;
-    const int durchgaenge = rgb && getrennt ? 3 : 1;
+    const int durchgaenge = getrennt ? kanaele : 1;
     TFortschrittsBand band(fs, von, bis, int(h) * durchgaenge);
-    // Rows from here on were never read: a strip that fails part-way ends
-    // the picture there.
+    // Rows from here on were never read: a strip or tile that fails part-way
+    // ends the picture there.
     uint32_t erreicht = h;
     for (int d = 0; d < durchgaenge && erreicht == h; ++d) {
         for (uint32_t y = 0; y < h; ++y) {
-            if (TIFFReadScanline(tif, puffer.data(), y, uint16_t(d)) < 0) {
+            const uint8_t* q = quelle.Zeile(y, uint16_t(d));
+            if (!q) {
                 if (y == 0) {
                     fehler = QStringLiteral("Die TIFF-Datei ist beschädigt oder unvollständig (%1).").arg(s.fehler);
                     return false;
@@ -350,29 +553,56 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
                 break;
             }
             uint8_t* z = bild.scanLine(int(y));
-            const uint8_t* q = puffer.data();
-            if (rgb && getrennt) {
-                uint8_t* k = z + (2 - d);
-                for (uint32_t x = 0; x < w; ++x, k += 3)
-                    *k = uint8_t(Probe(q, x, bits));
-            } else if (rgb) {
-                for (uint32_t x = 0; x < w; ++x, z += 3) {
-                    const qint64 i = qint64(x) * proben;
-                    z[2] = uint8_t(Probe(q, i, bits));
-                    z[1] = uint8_t(Probe(q, i + 1, bits));
-                    z[0] = uint8_t(Probe(q, i + 2, bits));
-                }
-            } else if (bits == 8 && proben == 1) {
+            if (kanaele == 1 && bits == 8 && proben == 1) {
                 std::memcpy(z, q, w);
-            } else {
+            } else if (kanaele == 1) {
                 for (uint32_t x = 0; x < w; ++x)
-                    z[x] = uint8_t(Probe(q, qint64(x) * proben, bits));
+                    z[x] = uint8_t(Probe(q, qint64(x) * proben, bits, gleitkomma));
+            } else {
+                // Channel c goes to byte 2 - c of BGR, black to its plane,
+                // Lab at full depth to its own buffer.
+                const int erster = getrennt ? d : 0, letzter = getrennt ? d : kanaele - 1;
+                for (int c = erster; c <= letzter; ++c) {
+                    const qint64 erste = getrennt ? 0 : c;
+                    if (lab) {
+                        uint16_t* k = labWerte.data() + qint64(y) * w * 3 + c;
+                        for (uint32_t x = 0; x < w; ++x, k += 3) {
+                            const qint64 i = erste + qint64(x) * proben;
+                            uint16_t v;
+                            if (bits == 16)
+                                std::memcpy(&v, q + 2 * i, 2);
+                            else
+                                v = uint16_t(c == 0 ? q[i] * 257 : q[i] << 8);
+                            *k = v;
+                        }
+                        continue;
+                    }
+                    uint8_t* k = c == 3 ? schwarz.data() + qint64(y) * w : z + (2 - c);
+                    const int schritt = c == 3 ? 1 : 3;
+                    for (uint32_t x = 0; x < w; ++x, k += schritt)
+                        *k = pegel[Probe(q, erste + qint64(x) * proben, bits, gleitkomma)];
+                }
             }
             if ((y & 63) == 0)
                 band.Zeile(int(d * h + y));
         }
     }
-    if (rgb) {
+    if (cmyk) {
+        // As libtiff's reader gives 8-bit CMYK: each ink takes its share of
+        // what the black leaves.
+        for (uint32_t y = 0; y < erreicht; ++y) {
+            uint8_t* z = bild.scanLine(int(y));
+            const uint8_t* k = schwarz.data() + qint64(y) * w;
+            for (uint32_t x = 0; x < w; ++x, z += 3) {
+                const int rest = 255 - k[x];
+                for (int c = 0; c < 3; ++c)
+                    z[c] = uint8_t(rest * (255 - z[c]) / 255);
+            }
+        }
+    } else if (lab) {
+        LabNachSrgb(labWerte, bild, int(erreicht), photo == PHOTOMETRIC_ICCLAB);
+    }
+    if (kanaele > 1) {
         seite.bpp = 24;
     } else if (pal) {
         uint16_t *r = nullptr, *g = nullptr, *b = nullptr;

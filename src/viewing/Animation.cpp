@@ -8,6 +8,7 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 #include "Global.h"
+#include "Meldung.h"
 #include "ZelvanoMain.h"
 
 TfrmAnimation* frmAnimation = nullptr;
@@ -52,6 +53,8 @@ TfrmAnimation::TfrmAnimation(QWidget* parent) : QDialog(parent)
     ganz->addWidget(Panel1);
 
     connect(btnBeenden, &QPushButton::clicked, this, &TfrmAnimation::btnBeendenClick);
+    // Queued: the movie finishes its own stop before the message box runs.
+    connect(Film, &QMovie::error, this, &TfrmAnimation::FilmError, Qt::QueuedConnection);
     FormCreate();
     resize(500, 400);
 }
@@ -101,6 +104,19 @@ void TfrmAnimation::resizeEvent(QResizeEvent* ereignis)
 void TfrmAnimation::FormResize()
 {
     btnBeenden->move(width() - btnBeenden->width() - 8, btnBeenden->y());
+}
+
+void TfrmAnimation::FilmError()
+{
+    // The reader cannot decode a later frame and cannot skip it either: the
+    // movie has stopped on the last frame it showed.
+    Film->stop();
+    if (!isVisible())
+        return;
+    Meldung(QStringLiteral("Die Datei „%1“ kann nicht weiter abgespielt werden: ihr %2. Bild ist beschädigt.")
+                .arg(Film->fileName())
+                .arg(Film->currentFrameNumber() + 2),
+            TMeldungArt::Warnung);
 }
 
 void TfrmAnimation::btnBeendenClick()

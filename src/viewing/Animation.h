@@ -19,6 +19,7 @@ public:
     void FormShow();
     void FormResize();
     void btnBeendenClick();
+    void FilmError();
 
     // The picture area in place of a browser: the movie runs in imgAnimation.
     QScrollArea* WebBrowser1 = nullptr;

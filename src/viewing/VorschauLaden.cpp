@@ -12,6 +12,7 @@
 #include <gif_lib.h>
 #include <png.h>
 #include <turbojpeg.h>
+#include "gear/GearIco.h"
 #include "pixelops/Bitmap_Verkleinern.h"
 
 namespace {
@@ -193,7 +194,9 @@ QImage IconDekodieren(const QString& pfad)
 {
     QImageReader leser(pfad, "ico");
     leser.setDecideFormatFromContent(false);
-    const QImage icon = leser.read();
+    QImage icon = leser.read();
+    if (icon.isNull())   // e.g. a directory entry whose height is not the picture's
+        icon = IcoBildLesen(pfad);
     if (icon.isNull() || !GroesseZulaessig(icon.width(), icon.height()))
         return {};
     QImage bild(icon.size(), QImage::Format_RGB32);

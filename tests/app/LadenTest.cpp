@@ -346,6 +346,75 @@ TEST_F(LadenTest, Png_OhneDurchsichtigkeitBleibtWieGespeichert)
     EXPECT_EQ(m_gear.Picture().convertToFormat(QImage::Format_Grayscale8), grau);
 }
 
+// A 4-bit icon of 8 x 4 with its AND mask: the left half masked out (shown
+// as the background), the right half red and blue; the directory says 8 x
+// hoeheImVerzeichnis.
+QByteArray Icon4Bit(int hoeheImVerzeichnis)
+{
+    const int w = 8, h = 4;
+    QByteArray bmp(40 + 16 * 4, '\0');
+    auto le = [](QByteArray& d, int i, uint32_t v, int n) {
+        for (int k = 0; k < n; ++k)
+            d[i + k] = char(v >> (8 * k));
+    };
+    le(bmp, 0, 40, 4);
+    le(bmp, 4, w, 4);
+    le(bmp, 8, 2 * h, 4);
+    le(bmp, 12, 1, 2);
+    le(bmp, 14, 4, 2);
+    le(bmp, 40 + 4 * 1 + 2, 255, 1);   // entry 1 red (BGR0)
+    le(bmp, 40 + 4 * 2 + 0, 255, 1);   // entry 2 blue
+    for (int r = 0; r < h; ++r) {       // bottom row first; 4 bytes a row
+        const int y = h - 1 - r;
+        const char farbe = char(y < 2 ? 0x11 : 0x22);
+        bmp.append(QByteArray(2, '\0')).append(QByteArray(2, farbe));
+    }
+    for (int r = 0; r < h; ++r)         // mask: left half set (transparent)
+        bmp.append(QByteArray("\xF0\x00\x00\x00", 4));
+    QByteArray d(6 + 16, '\0');
+    le(d, 2, 1, 2);
+    le(d, 4, 1, 2);
+    d[6] = char(w);
+    d[7] = char(hoeheImVerzeichnis);
+    d[8] = 16;
+    le(d, 10, 1, 2);
+    le(d, 12, 4, 2);
+    le(d, 14, uint32_t(bmp.size()), 4);
+    le(d, 18, 22, 4);
+    return d + bmp;
+}
+
+TEST_F(LadenTest, Icon_HoeheImVerzeichnisFalschGroesseAusDemBild)
+{
+    // The directory says 16 x 32 for a 16 x 16 picture, which the toolkit's
+    // reader refuses; the picture's own header gives its size.
+    struct TZurueck { int farbe = HgFarbe; ~TZurueck() { HgFarbe = farbe; } } zurueck;
+    HgFarbe = 0x336699;
+    const QImage quelle = BildMitSchatten();
+    QByteArray ico = Kodiert(quelle, "ICO");
+    ASSERT_EQ(uint8_t(ico[7]), 4);
+    ico[7] = char(8);
+    LadeGearBild(m_gear, Datei(QStringLiteral("hoch.ico"), ico));
+    const QImage bild = m_gear.Picture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(bild.size(), QSize(8, 4));
+    EXPECT_EQ(Farbe(bild, 1, 1), "#996633");
+    EXPECT_EQ(Farbe(bild, 5, 0), "#ff0000");
+    EXPECT_NEAR(qRed(bild.pixel(6, 3)), 0x99 * 127 / 255, 1);
+    EXPECT_NEAR(qBlue(bild.pixel(6, 3)), 0x33 * 127 / 255, 1);
+
+    // A palette icon's AND mask, the directory's height doubled or zero
+    // (which stands for 256).
+    for (const int hoehe : {8, 0}) {
+        LadeGearBild(m_gear, Datei(QStringLiteral("palette%1.ico").arg(hoehe), Icon4Bit(hoehe)));
+        const QImage p = m_gear.Picture().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(p.size(), QSize(8, 4)) << hoehe;
+        EXPECT_EQ(Farbe(p, 0, 0), "#996633") << hoehe;
+        EXPECT_EQ(Farbe(p, 3, 3), "#996633") << hoehe;
+        EXPECT_EQ(Farbe(p, 4, 0), "#ff0000") << hoehe;
+        EXPECT_EQ(Farbe(p, 7, 3), "#0000ff") << hoehe;
+    }
+}
+
 TEST_F(LadenTest, Icon_KeinIconGibtFehlerbild)
 {
     LadeGearBild(m_gear, Datei(QStringLiteral("png_als.ICO"), QByteArray("kein icon")));

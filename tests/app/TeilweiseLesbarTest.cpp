@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QFileInfo>
 #include <QLabel>
+#include <QProcess>
 #include <tiffio.h>
 #include "Einstellungen.h"
 #include "Global.h"
@@ -11,6 +12,7 @@
 #include "TestHilfen.h"
 #include "ZelvanoMain.h"
 #include "gear/GearHilfen.h"
+#include "widgets/PngTestHilfen.h"
 
 namespace {
 
@@ -134,7 +136,189 @@ QByteArray TiffMitKaputtemTeil(const QString& pfad, const QImage& bild, bool kac
     return d;
 }
 
+// The picture as cjpeg writes it with a restart marker after every row of
+// blocks (16 rows in its default 4:2:0).
+QByteArray JpegMitRestartMarkern(const QString& ordner, const QImage& bild)
+{
+    const QString ppm = ordner + QStringLiteral("/.motiv.ppm"), jpg = ordner + QStringLiteral("/.restart.jpg");
+    if (!bild.save(ppm, "PPM"))
+        return {};
+    if (QProcess::execute(QStringLiteral("cjpeg"), {QStringLiteral("-restart"), QStringLiteral("1"),
+                                                    QStringLiteral("-outfile"), jpg, ppm}) != 0)
+        return {};
+    const QByteArray d = DateiBytes(jpg);
+    QFile::remove(ppm);
+    QFile::remove(jpg);
+    return d;
+}
+
+// Where each restart marker stands in the entropy-coded data.
+QList<qsizetype> RestartMarker(const QByteArray& d)
+{
+    QList<qsizetype> lagen;
+    for (qsizetype p = JpegScanAnfang(d); p > 0 && p + 1 < d.size(); ++p)
+        if (uchar(d[p]) == 0xFF && uchar(d[p + 1]) >= 0xD0 && uchar(d[p + 1]) <= 0xD7)
+            lagen.append(p);
+    return lagen;
+}
+
+// The picture as a PNG of 8-bit RGB, or RGBA fully opaque, written by libpng
+// in data blocks of 8 KB.
+QByteArray MotivPng(const QImage& bild, bool verschachtelt, bool alpha = false)
+{
+    TPngBau b;
+    b.typ = alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
+    b.breite = bild.width();
+    b.hoehe = bild.height();
+    b.interlace = verschachtelt;
+    for (int y = 0; y < bild.height(); ++y)
+        for (int x = 0; x < bild.width(); ++x) {
+            const QRgb c = bild.pixel(x, y);
+            b.daten.insert(b.daten.end(), {uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c))});
+            if (alpha)
+                b.daten.push_back(255);
+        }
+    return PngSchreiben(b);
+}
+
+// Where the PNG's data blocks (IDAT) start, at their length field.
+QList<qsizetype> PngDatenbloecke(const QByteArray& d)
+{
+    QList<qsizetype> lagen;
+    for (qsizetype p = 8; p + 12 <= d.size();) {
+        const qsizetype laenge = (qsizetype(uchar(d[p])) << 24) | (uchar(d[p + 1]) << 16) | (uchar(d[p + 2]) << 8) |
+                                 uchar(d[p + 3]);
+        if (d.mid(p + 4, 4) == "IDAT")
+            lagen.append(p);
+        p += 12 + laenge;
+    }
+    return lagen;
+}
+
 } // namespace
+
+TEST_F(TeilweiseLesbarTest, Png_InDerMitteAbgeschnittenZeigtDieZeilenDavor)
+{
+    const QImage motiv = KameraMotiv(400, 300).convertToFormat(QImage::Format_RGB32);
+    for (const bool alpha : {false, true}) {
+        const QByteArray ganz = MotivPng(motiv, false, alpha);
+        const QString name = alpha ? QStringLiteral("halb-alpha.png") : QStringLiteral("halb.png");
+        const QImage gezeigt = Anzeigen(Datei(name, ganz.left(ganz.size() / 2)));
+        ASSERT_EQ(gezeigt.size(), QSize(400, 300)) << alpha;
+        // The rows decoded, each exactly, then the background to the bottom.
+        const int ab = HintergrundAb(gezeigt);
+        EXPECT_GE(ab, 300 / 4) << alpha;
+        EXPECT_LT(ab, 300) << alpha;
+        for (int y = 0; y < ab; ++y)
+            ASSERT_TRUE(ZeileGleich(gezeigt, motiv, y)) << alpha << " " << y;
+        EXPECT_EQ(DateiPanel(), name + QStringLiteral(" (beschädigt)"));
+        EXPECT_EQ(BildFarbtiefe, 24);
+    }
+}
+
+TEST_F(TeilweiseLesbarTest, Png_KaputterSpaetererDatenblockZeigtDieZeilenDavor)
+{
+    const QImage motiv = KameraMotiv(400, 300).convertToFormat(QImage::Format_RGB32);
+    QByteArray png = MotivPng(motiv, false);
+    const QList<qsizetype> bloecke = PngDatenbloecke(png);
+    ASSERT_GE(bloecke.size(), 8);
+    // A few bytes inside a block at two thirds of the data; its checksum no
+    // longer fits.
+    const qsizetype block = bloecke[bloecke.size() * 2 / 3];
+    for (int i = 0; i < 6; ++i)
+        png[block + 100 + i] = char(uchar(png[block + 100 + i]) ^ 0x5A);
+    const QImage gezeigt = Anzeigen(Datei(QStringLiteral("block.png"), png));
+    ASSERT_EQ(gezeigt.size(), QSize(400, 300));
+    const int ab = HintergrundAb(gezeigt);
+    EXPECT_GE(ab, 300 / 2);
+    EXPECT_LT(ab, 300);
+    for (int y = 0; y < ab; ++y)
+        ASSERT_TRUE(ZeileGleich(gezeigt, motiv, y)) << y;
+    EXPECT_EQ(DateiPanel(), QStringLiteral("block.png (beschädigt)"));
+}
+
+TEST_F(TeilweiseLesbarTest, Png_VerschachteltAbgeschnittenZeigtWasDieDurchgaengeGaben)
+{
+    // Cut in the last pass: the earlier passes cover the whole picture, the
+    // first at every eighth pixel of every eighth row.
+    const QImage motiv = KameraMotiv(400, 300).convertToFormat(QImage::Format_RGB32);
+    const QByteArray ganz = MotivPng(motiv, true);
+    EXPECT_TRUE(Anzeigen(Datei(QStringLiteral("ganz.png"), ganz)) == motiv);
+    EXPECT_EQ(DateiPanel(), QStringLiteral("ganz.png"));
+    const QImage gezeigt = Anzeigen(Datei(QStringLiteral("passagen.png"), ganz.left(ganz.size() * 3 / 4)));
+    ASSERT_EQ(gezeigt.size(), QSize(400, 300));
+    EXPECT_EQ(HintergrundAb(gezeigt), 300);
+    for (int y = 0; y < 300; y += 8)
+        for (int x = 0; x < 400; x += 8)
+            ASSERT_EQ(gezeigt.pixel(x, y), motiv.pixel(x, y)) << x << "," << y;
+    // The even rows come from the passes before the last one.
+    for (int y = 0; y < 300; y += 2)
+        ASSERT_TRUE(ZeileGleich(gezeigt, motiv, y)) << y;
+    EXPECT_EQ(DateiPanel(), QStringLiteral("passagen.png (beschädigt)"));
+
+    // Cut in the first pass: its rows down to the cut, then the background.
+    const QImage frueh = Anzeigen(Datei(QStringLiteral("frueh.png"), ganz.left(ganz.size() / 128)));
+    ASSERT_EQ(frueh.size(), QSize(400, 300));
+    const int ab = HintergrundAb(frueh);
+    EXPECT_GT(ab, 0);
+    EXPECT_LT(ab, 300);
+    EXPECT_EQ(ab % 8, 0);
+    for (int y = 0; y < ab; y += 8)
+        for (int x = 0; x < 400; x += 8)
+            ASSERT_EQ(frueh.pixel(x, y), motiv.pixel(x, y)) << x << "," << y;
+    EXPECT_EQ(DateiPanel(), QStringLiteral("frueh.png (beschädigt)"));
+}
+
+TEST_F(TeilweiseLesbarTest, Png_OhneLesbareZeilenZeigtDasFehlerbild)
+{
+    const QByteArray ganz = MotivPng(KameraMotiv(400, 300), false);
+    const qsizetype daten = PngDatenbloecke(ganz).value(0, -1);
+    ASSERT_GT(daten, 0);
+    // Cut in the header, and right after the header of the first data block.
+    for (const qsizetype laenge : {qsizetype(20), daten + 8}) {
+        const QImage gezeigt = Anzeigen(Datei(QStringLiteral("kopf.png"), ganz.left(laenge)));
+        EXPECT_TRUE(gezeigt == FehlerBild().convertToFormat(QImage::Format_RGB32)) << laenge;
+        EXPECT_EQ(DateiPanel(), QStringLiteral("kopf.png")) << laenge;
+    }
+}
+
+TEST_F(TeilweiseLesbarTest, Jpeg_NachEinemKaputtenRestartAbschnittGehtEsWeiter)
+{
+    const QImage motiv = KameraMotiv(320, 480);
+    const QByteArray heil = JpegMitRestartMarkern(ordner, motiv);
+    ASSERT_FALSE(heil.isEmpty()) << "cjpeg";
+    const QList<qsizetype> marker = RestartMarker(heil);
+    ASSERT_EQ(marker.size(), 480 / 16 - 1);
+    const QImage ganz = Anzeigen(Datei(QStringLiteral("heil.jpg"), heil));
+    ASSERT_EQ(ganz.size(), QSize(320, 480));
+
+    // 64 bytes lost from the middle of the eleventh row of blocks (rows 160
+    // to 175): the decoder meets the next restart marker before the row is
+    // complete, and goes on after it.
+    QByteArray kaputt = heil;
+    qsizetype p = (marker[9] + marker[10]) / 2;
+    while (uchar(kaputt[p - 1]) == 0xFF)
+        ++p;
+    ASSERT_LT(p + 64, marker[10]);
+    kaputt.remove(p, 64);
+    const QImage gezeigt = Anzeigen(Datei(QStringLiteral("restart.jpg"), kaputt));
+    ASSERT_EQ(gezeigt.size(), QSize(320, 480));
+    int anders = 0;
+    for (int y = 0; y < 480; ++y)
+        anders += ZeileGleich(gezeigt, ganz, y) ? 0 : 1;
+    EXPECT_LE(anders, 40);
+    EXPECT_TRUE(ZeileGleich(gezeigt, ganz, 479));
+    EXPECT_EQ(DateiPanel(), QStringLiteral("restart.jpg (beschädigt)"));
+
+    // An end of image in place of the twentieth restart marker: nothing
+    // follows, and from row 320 on the background shows.
+    const QImage ende = Anzeigen(Datei(QStringLiteral("eoi.jpg"), heil.left(marker[19]) + QByteArray("\xFF\xD9")));
+    ASSERT_EQ(ende.size(), QSize(320, 480));
+    EXPECT_EQ(HintergrundAb(ende), 320);
+    for (int y = 0; y < 319; ++y)
+        ASSERT_TRUE(ZeileGleich(ende, ganz, y)) << y;
+    EXPECT_EQ(DateiPanel(), QStringLiteral("eoi.jpg (beschädigt)"));
+}
 
 TEST_F(TeilweiseLesbarTest, Jpeg_FremdeBytesVorEinemMarkerZeigenDasBild)
 {

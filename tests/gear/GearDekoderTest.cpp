@@ -5,6 +5,7 @@
 #include "gear/GearHilfen.h"
 #include "TestHilfen.h"
 #include "gear/GearTestnaht.h"
+#include "GifMuster.h"
 #include <gtest/gtest.h>
 #include <QDir>
 #include <QFile>
@@ -63,8 +64,9 @@ QByteArray RleKopf(int w, int h, int kompression)
 
 TEST(GearDekoder, BmpRleMitMillionenLaeufenAufEinerZeileIstBeschaedigt)
 {
-    // 8.45 million runs of 255 pixels on one row of 16 push a 32-bit
-    // column counter past its range; the file is refused, nothing is written.
+    // 8.45 million runs of 255 pixels on one row of 16 would push a 32-bit
+    // column counter past its range; each run is cut at the row's end, so
+    // the row holds the first run and nothing is written beyond it.
     for (int kompression : {1, 2}) {
         QByteArray d = RleKopf(16, 4, kompression);
         const qsizetype kopf = d.size();
@@ -79,8 +81,14 @@ TEST(GearDekoder, BmpRleMitMillionenLaeufenAufEinerZeileIstBeschaedigt)
         p[2 * laeufe + 1] = 1;
         TGear g;
         g.LoadImage(Ablegen(QStringLiteral("rlelang"), QStringLiteral("r.bmp"), d));
-        EXPECT_GT(g.ErrCount(), 0) << kompression;
-        EXPECT_EQ(g.ImageHeight(), 0);
+        ASSERT_EQ(g.ErrCount(), 0) << kompression;
+        EXPECT_TRUE(g.Beschaedigt());
+        const QImage b = g.Picture();
+        ASSERT_EQ(b.size(), QSize(16, 4));
+        for (int x = 0; x < 16; ++x) {
+            EXPECT_EQ(b.pixelIndex(x, 3), kompression == 1 ? 0x77 : 7) << x;
+            EXPECT_EQ(b.pixelIndex(x, 2), 0) << x;
+        }
     }
 }
 
@@ -90,7 +98,7 @@ TEST(GearDekoder, BmpRleLaufUeberDieZeileHinausIstBeschaedigt)
     const QByteArray ende("\x00\x01", 2);
     const T faelle[] = {
         {QByteArray("\x04\x05\x00\x00\x04\x06", 6) + ende, true},    // two whole rows
-        {QByteArray("\x05\x05", 2) + ende, false},                   // run of 5 in a row of 4
+        {QByteArray("\x05\x05", 2) + ende, true},                    // run of 5 in a row of 4: cut
         {QByteArray("\x00\x05\x01\x02\x03\x04\x05\x00", 8) + ende, false},   // literal of 5
         {QByteArray("\x00\x02\x05\x00", 4) + ende, false},           // delta right past the row
         {QByteArray("\x00\x02\x00\x09", 4) + ende, false},           // delta down past the picture
@@ -112,6 +120,37 @@ TEST(GearDekoder, BmpRleLaufUeberDieZeileHinausIstBeschaedigt)
     EXPECT_EQ(b.pixelIndex(3, 2), 5);
     EXPECT_EQ(b.pixelIndex(0, 1), 6);
     EXPECT_EQ(b.pixelIndex(0, 0), 0);
+}
+
+TEST(GearDekoder, BmpRleLaufUeberDasZeilenendeWirdAbgeschnitten)
+{
+    // RLE8 and RLE4, 4 x 3: a run of 6 on the bottom row, a run of 3 after
+    // a run of 3 on the next, then a whole row. Each run ends at its row's
+    // end (nothing wraps into the row above), and the page says it is damaged.
+    for (int kompression : {1, 2}) {
+        SCOPED_TRACE(kompression);
+        const QByteArray daten("\x06\x55\x00\x00\x03\x66\x03\x77\x00\x00\x04\x88\x00\x01", 14);
+        TGear g;
+        g.LoadImage(Ablegen(QStringLiteral("rlelauf"), QStringLiteral("r.bmp"), RleKopf(4, 3, kompression) + daten));
+        ASSERT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
+        EXPECT_TRUE(g.Beschaedigt());
+        const QImage b = g.Picture();
+        ASSERT_EQ(b.size(), QSize(4, 3));
+        // RLE4 runs alternate the byte's two nibbles, equal here.
+        const int f5 = kompression == 1 ? 0x55 : 5, f6 = kompression == 1 ? 0x66 : 6;
+        const int f7 = kompression == 1 ? 0x77 : 7, f8 = kompression == 1 ? 0x88 : 8;
+        for (int x = 0; x < 4; ++x) {
+            EXPECT_EQ(b.pixelIndex(x, 2), f5) << x;
+            EXPECT_EQ(b.pixelIndex(x, 1), x < 3 ? f6 : f7) << x;
+            EXPECT_EQ(b.pixelIndex(x, 0), f8) << x;
+        }
+    }
+    // A file without such a run is not called damaged.
+    TGear g;
+    g.LoadImage(Ablegen(QStringLiteral("rleganz"), QStringLiteral("g.bmp"),
+                        RleKopf(4, 1, 1) + QByteArray("\x04\x05\x00\x01", 4)));
+    ASSERT_EQ(g.ErrCount(), 0);
+    EXPECT_FALSE(g.Beschaedigt());
 }
 
 // ---- BMP row order ------------------------------------------------------------------
@@ -194,7 +233,7 @@ QByteArray TgaPixel(TTgaArt art, int x, int y)
 {
     const int i = TgaIndex(x, y);
     const QRgb c = TgaFarbe(i);
-    const char alpha = char(100 + 20 * x);
+    const char alpha = char(255);   // opaque: this picture is about the corners
     switch (art) {
     case TTgaArt::Palette: return QByteArray(1, char(i));
     case TTgaArt::Rgb16: {
@@ -335,143 +374,6 @@ TEST(GearDekoder, TgaWirdMitObererZeileZuerstUndPassendemUrsprungGeschrieben)
 
 // ---- GIF -------------------------------------------------------------------------
 
-// LZW codes packed low bit first.
-class TLzw {
-public:
-    explicit TLzw(int minimum = 8) : m_minimum(minimum) {}
-    // volleTabelle: when all 4,096 codes are used, go on with 12-bit codes
-    // and send the clear code only nachVoll codes later.
-    QByteArray Kodieren(const std::vector<uint8_t>& px, bool volleTabelle, int nachVoll = 300)
-    {
-        const int loeschen = 1 << m_minimum, ende = loeschen + 1;
-        Neu();
-        Code(loeschen);
-        int voll = -1;
-        int prefix = px[0];
-        for (size_t i = 1; i < px.size(); ++i) {
-            const uint32_t schluessel = (uint32_t(prefix) << 8) | px[i];   // codes < 4096, pixels < 256
-            const auto it = m_tabelle.find(schluessel);
-            if (it != m_tabelle.end()) {
-                prefix = it->second;
-                continue;
-            }
-            Code(prefix);
-            if (m_naechster < 4096) {
-                m_tabelle[schluessel] = m_naechster++;
-                if (m_naechster - 1 == (1 << m_breite) && m_breite < 12)
-                    ++m_breite;
-            } else if (!volleTabelle || (voll >= 0 && ++voll > nachVoll)) {
-                Code(loeschen);
-                Neu();
-                voll = -1;
-            } else {
-                voll = std::max(voll, 0);
-                ++m_beiVollerTabelle;
-            }
-            prefix = px[i];
-        }
-        Code(prefix);
-        Code(ende);
-        if (m_anzahl > 0)
-            m_bytes += char(m_puffer);
-        QByteArray aus(1, char(m_minimum));
-        for (int p = 0; p < m_bytes.size(); p += 255) {
-            const QByteArray stueck = m_bytes.mid(p, 255);
-            aus += char(stueck.size());
-            aus += stueck;
-        }
-        aus += char(0);
-        return aus;
-    }
-    int m_beiVollerTabelle = 0;   // codes sent while all 4,096 were in use
-
-private:
-    void Neu()
-    {
-        m_tabelle.clear();
-        m_naechster = (1 << m_minimum) + 2;
-        m_breite = m_minimum + 1;
-    }
-    void Code(int c)
-    {
-        m_puffer |= uint32_t(c) << m_anzahl;
-        m_anzahl += m_breite;
-        while (m_anzahl >= 8) {
-            m_bytes += char(m_puffer & 0xFF);
-            m_puffer >>= 8;
-            m_anzahl -= 8;
-        }
-    }
-    int m_minimum;
-    std::map<uint32_t, int> m_tabelle;
-    int m_naechster = 0, m_breite = 0;
-    uint32_t m_puffer = 0;
-    int m_anzahl = 0;
-    QByteArray m_bytes;
-};
-
-struct TGifTeil {
-    int x = 0, y = 0, w = 0, h = 0;
-    std::vector<uint8_t> px;
-    QList<QRgb> karte;          // empty: the global map
-    int verzoegerung = 0;
-    int entsorgung = 0;
-    int transparent = -1;
-    bool volleTabelle = false;
-    int minimum = 8;
-};
-
-QByteArray Farbkarte(QList<QRgb> t)
-{
-    t.resize(256, qRgb(0, 0, 0));
-    QByteArray d;
-    for (QRgb c : t)
-        d += QByteArray() + char(qRed(c)) + char(qGreen(c)) + char(qBlue(c));
-    return d;
-}
-
-QByteArray Gif(int w, int h, const QList<QRgb>& global, const std::vector<TGifTeil>& teile)
-{
-    QByteArray d("GIF89a");
-    d += QByteArray(7, '\0');
-    Le16(d, 6, uint32_t(w));
-    Le16(d, 8, uint32_t(h));
-    d[10] = char(0xF7);   // global map of 256 entries
-    d += Farbkarte(global);
-    for (const TGifTeil& t : teile) {
-        QByteArray gcb("\x21\xF9\x04\0\0\0\0\0", 8);
-        gcb[3] = char((t.entsorgung << 2) | (t.transparent >= 0 ? 1 : 0));
-        Le16(gcb, 4, uint32_t(t.verzoegerung));
-        gcb[6] = char(std::max(0, t.transparent));
-        d += gcb;
-        QByteArray desc(10, '\0');
-        desc[0] = ',';
-        Le16(desc, 1, uint32_t(t.x));
-        Le16(desc, 3, uint32_t(t.y));
-        Le16(desc, 5, uint32_t(t.w));
-        Le16(desc, 7, uint32_t(t.h));
-        desc[9] = char(t.karte.isEmpty() ? 0 : 0x87);
-        d += desc;
-        if (!t.karte.isEmpty())
-            d += Farbkarte(t.karte);
-        TLzw lzw(t.minimum);
-        d += lzw.Kodieren(t.px, t.volleTabelle);
-    }
-    d += ';';
-    return d;
-}
-
-TGifTeil Flaeche(int x, int y, int w, int h, uint8_t index)
-{
-    TGifTeil t;
-    t.x = x;
-    t.y = y;
-    t.w = w;
-    t.h = h;
-    t.px.assign(size_t(w * h), index);
-    return t;
-}
-
 const QList<QRgb> Grundfarben = {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
 
 TEST(GearDekoder, GifMitAllenViertausendCodesVorDemLoeschcode)
@@ -504,6 +406,46 @@ TEST(GearDekoder, GifMitAllenViertausendCodesVorDemLoeschcode)
             for (int x = 0; x < t.w; ++x)
                 falsch += (b.pixel(x, y) & 0xFFFFFF) != (karte[t.px[size_t(y * t.w + x)]] & 0xFFFFFF);
         EXPECT_EQ(falsch, 0) << f.farben;
+    }
+}
+
+TEST(GearDekoder, GifMitCodegroesseElf)
+{
+    // At a minimum code size of 11 the clear code is 2,048 and codes start at
+    // 12 bits: noise that fills the whole table before it clears, and one
+    // colour. A size of 12 leaves no room for the clear and end codes.
+    QList<QRgb> karte;
+    for (int i = 0; i < 256; ++i)
+        karte.append(qRgb((i * 37) & 255, i, 255 - i));
+    for (int farben : {256, 1}) {
+        TGifTeil t = Flaeche(0, 0, 100, 100, 0);
+        t.minimum = 11;
+        t.volleTabelle = true;
+        uint32_t z = 777;
+        for (uint8_t& p : t.px) {
+            z = z * 1103515245u + 12345u;
+            p = uint8_t((z >> 16) % uint32_t(farben));
+        }
+        const QByteArray d = Gif(100, 100, karte, {t});
+        TGear g;
+        g.LoadImage(Ablegen(QStringLiteral("gifelf"), QStringLiteral("e.gif"), d));
+        ASSERT_EQ(g.ErrCount(), 0) << farben << ": " << g.LetzterFehler().toStdString();
+        const QImage b = g.Picture();
+        int falsch = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 100; ++x)
+                falsch += (b.pixel(x, y) & 0xFFFFFF) != (karte[t.px[size_t(y * 100 + x)]] & 0xFFFFFF);
+        EXPECT_EQ(falsch, 0) << farben;
+        // The minimum code size follows the map, the control block and the
+        // image descriptor.
+        QByteArray zwoelf = d;
+        const int ab = 13 + 3 * 256 + 8 + 10;
+        ASSERT_EQ(int(zwoelf[ab]), 11);
+        zwoelf[ab] = 12;
+        TGear f;
+        f.LoadImage(Ablegen(QStringLiteral("gifzwoelf"), QStringLiteral("z.gif"), zwoelf));
+        EXPECT_GT(f.ErrCount(), 0);
+        EXPECT_EQ(f.LetzterFehler(), QStringLiteral("Die GIF-Datei ist beschädigt."));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QKeyEvent>
 #include <vector>
 #include "Global.h"
@@ -29,10 +30,79 @@ QString GifSchreiben(const QString& name, const std::vector<std::string>& farben
     return pfad;
 }
 
+// Four frames of 64 x 48 with fine shading, each in its own hue, so the
+// LZW data of each runs to a few KB.
+QByteArray VierBilderGif(const QString& ordner)
+{
+    std::vector<Magick::Image> bilder;
+    for (int i = 0; i < 4; ++i) {
+        std::vector<uint8_t> rgb;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const uint8_t wert = uint8_t((x * 7 + y * 13 + (x * y) % 17) % 64 * 4);
+                rgb.insert(rgb.end(), {i == 0 || i == 3 ? wert : uint8_t(0), i == 1 || i == 3 ? wert : uint8_t(0),
+                                       i == 2 ? wert : uint8_t(0)});
+            }
+        Magick::Image bild(64, 48, "RGB", Magick::CharPixel, rgb.data());
+        bild.animationDelay(5);
+        bilder.push_back(bild);
+    }
+    const QString pfad = ordner + QStringLiteral("/.vier.gif");
+    Magick::writeImages(bilder.begin(), bilder.end(), "GIF:" + pfad.toStdString());
+    const QByteArray d = DateiBytes(pfad);
+    QFile::remove(pfad);
+    return d;
+}
+
+// Overwrites the first n bytes of LZW data of image nummer (0-based),
+// leaving the sub-block lengths as they are.
+bool LzwBeschaedigen(QByteArray& d, int nummer, int n)
+{
+    auto u = [&](qsizetype i) { return i < d.size() ? uchar(d[i]) : 0; };
+    qsizetype p = 13;
+    if (u(10) & 0x80)
+        p += 3 * (2 << (u(10) & 7));
+    for (int bild = 0; p < d.size();) {
+        if (u(p) == 0x21) {   // extension: label, then sub-blocks
+            p += 2;
+            while (p < d.size() && u(p) != 0)
+                p += 1 + u(p);
+            ++p;
+            continue;
+        }
+        if (u(p) != 0x2C)
+            return false;
+        const int packed = u(p + 9);
+        p += 10;
+        if (packed & 0x80)
+            p += 3 * (2 << (packed & 7));
+        ++p;   // minimum code size
+        if (bild++ == nummer) {
+            uint32_t zufall = 4711;
+            while (n > 0 && p < d.size() && u(p) != 0) {
+                const int laenge = u(p);
+                for (int i = 1; i <= laenge && n > 0; ++i, --n) {
+                    zufall = zufall * 1103515245u + 12345u;
+                    d[p + i] = char(zufall >> 24);
+                }
+                p += 1 + laenge;
+            }
+            return n == 0;
+        }
+        while (p < d.size() && u(p) != 0)
+            p += 1 + u(p);
+        ++p;
+    }
+    return false;
+}
+
 class AnimationTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // No file of an earlier test plays on.
+        BildListe.clear();
+        BildIndex = 0;
         d = new TfrmAnimation();
     }
     void TearDown() override
@@ -107,6 +177,41 @@ TEST_F(AnimationTest, KaputteDatei_ZeigtDasFehlerbild)
     BildIndex = 3;
     d->show();
     EXPECT_EQ(d->imgAnimation->pixmap().size(), FehlerBild().size());
+}
+
+TEST_F(AnimationTest, KaputtesZweitesBild_SpieltWeiterOderMeldetSich)
+{
+    const QString ordner = FrischerOrdner(QStringLiteral("lzw"));
+    QByteArray gif = VierBilderGif(ordner);
+    ASSERT_TRUE(LzwBeschaedigen(gif, 1, 200));
+    const QString pfad = ordner + QStringLiteral("/kaputt.gif");
+    DateiSchreiben(pfad, gif);
+    BildListe = {pfad};
+    BildIndex = 0;
+    TMeldungsFaenger meldungen;
+    d->show();
+    ASSERT_EQ(d->imgAnimation->movie(), d->Film);
+    const QImage erstes = d->Film->currentImage();
+    ASSERT_FALSE(erstes.isNull());
+    // Either the pictures go on changing, or the window says that it
+    // cannot go on; it never stands still without a word.
+    bool gewechselt = false;
+    QElapsedTimer uhr;
+    uhr.start();
+    while (uhr.elapsed() < 1000) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        gewechselt = gewechselt || d->Film->currentImage() != erstes;
+    }
+    if (meldungen.texte.isEmpty()) {
+        EXPECT_TRUE(gewechselt);
+        EXPECT_EQ(d->Film->state(), QMovie::Running);
+    } else {
+        ASSERT_EQ(meldungen.texte.size(), 1);
+        EXPECT_EQ(meldungen.texte[0],
+                  QStringLiteral("Die Datei „%1“ kann nicht weiter abgespielt werden: ihr 2. Bild ist beschädigt.")
+                      .arg(pfad));
+        EXPECT_NE(d->Film->state(), QMovie::Running);
+    }
 }
 
 TEST_F(AnimationTest, Groesse_KnopfBleibtAchtPunkteVomRand)

@@ -222,6 +222,26 @@ TEST_F(VorschauLadenTest, PngGifIcoBmp_DirektDekodiertTransparenzAufWeiss)
     EXPECT_TRUE(Nahe(Pixel(b.bild, 70, 30), QColor(0, 255, 255), 2));
 }
 
+TEST_F(VorschauLadenTest, Ico_HoeheImVerzeichnisFalschWirdAusDemBildGelesen)
+{
+    // The directory says 32 x 64 for a 32 x 32 picture; the left half is
+    // transparent and shows white, as every icon does here.
+    QImage icon(32, 32, QImage::Format_ARGB32);
+    icon.fill(Qt::transparent);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 16; x < 32; ++x)
+            icon.setPixel(x, y, qRgba(0, 0, 255, 255));
+    icon.save(Pfad(QStringLiteral("e.ico")), "ICO");
+    QByteArray d = DateiBytes(Pfad(QStringLiteral("e.ico")));
+    ASSERT_EQ(uint8_t(d[7]), 32);
+    d[7] = char(64);
+    DateiSchreiben(Pfad(QStringLiteral("e.ico")), d);
+    const QImage b = VorschauBildDekodieren(Pfad(QStringLiteral("e.ico")), 150);
+    ASSERT_EQ(b.size(), QSize(32, 32));
+    EXPECT_EQ(Pixel(b, 5, 20), QColor(255, 255, 255));
+    EXPECT_EQ(Pixel(b, 25, 20), QColor(0, 0, 255));
+}
+
 TEST_F(VorschauLadenTest, KaputteDateien_FehlerStattBild)
 {
     const QByteArray jpeg = JpegAusBild(Einfarbig(64, 64, Qt::red));

@@ -1,0 +1,28 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include "GearSeite.h"
+
+// ZSoft PCX, our own reader for one kind: one plane of 1 bit, run-length
+// coded or raw, in the two colours of the header's palette (black for a
+// clear bit, white for a set one where the header gives no two colours).
+// The general coder reads every other kind; it shows a 1-bit file as its
+// negative.
+
+// Whether the bytes start with a PCX header.
+bool PcxSignatur(const QByteArray& daten);
+
+// False with a German reason; unterstuetzt is false for a kind this reader
+// leaves to the general coder. A file that ends early keeps the rows it has,
+// and the page is marked damaged.
+bool PcxDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompression, QString& fehler,
+                   bool& unterstuetzt, const TFortschritt& fs = {});
+
+// Whether the page is black and white only, which PcxKodieren writes.
+bool PcxSchwarzWeiss(const TGearSeite& seite);
+
+// A black-and-white page as a 1-bit PCX: a set bit is white, and the header's
+// palette says so (black, white), as every reader takes it. (The general
+// coder sets the bits of the dark pixels under whatever palette the page
+// has, so half of its files read as their negative.)
+bool PcxKodieren(const TGearSeite& seite, QByteArray& aus, QString& fehler, const TFortschritt& fs = {});

@@ -1,0 +1,345 @@
+// Transparent and half-transparent pixels of TGA, of the formats ImageMagick
+// decodes (PSD, SGI) and of GIF lie on the background colour the control is
+// given, within 1 of round(c·a + hg·(1−a)), as PNG's do; the page then says
+// it was transparent. Files without alpha keep their stored colours.
+#include "gear/Gear.h"
+#include "GifMuster.h"
+#include "TestHilfen.h"
+#include <gtest/gtest.h>
+#include <Magick++.h>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+const QRgb Vorgabe = qRgb(56, 62, 66);   // the background colour of a new installation
+const QRgb Zweite = qRgb(200, 230, 40);
+
+QRgb Gemischt(QRgb c, int a, QRgb hg)
+{
+    const auto k = [a](int f, int h) { return int(std::lround((f * a + h * (255 - a)) / 255.0)); };
+    return qRgb(k(qRed(c), qRed(hg)), k(qGreen(c), qGreen(hg)), k(qBlue(c), qBlue(hg)));
+}
+
+// Loads pfad on hintergrund and compares every pixel with soll(x, y).
+void Vergleichen(const QString& pfad, QRgb hintergrund, QSize groesse, const std::function<QRgb(int, int)>& soll,
+                 bool durchsichtig, const std::string& was, int seite = 1)
+{
+    TGear g;
+    g.SetHintergrund(hintergrund);
+    g.LoadImage(pfad);
+    ASSERT_EQ(g.ErrCount(), 0) << was << ": " << g.LetzterFehler().toStdString();
+    g.SetPage(seite);
+    ASSERT_EQ(g.ErrCount(), 0) << was << ": " << g.LetzterFehler().toStdString();
+    const QImage b = g.Picture();
+    ASSERT_EQ(b.size(), groesse) << was;
+    int abweichung = 0, falsch = 0;
+    for (int y = 0; y < b.height(); ++y)
+        for (int x = 0; x < b.width(); ++x) {
+            const QRgb ist = b.pixel(x, y), s = soll(x, y);
+            const int d = std::max({std::abs(qRed(ist) - qRed(s)), std::abs(qGreen(ist) - qGreen(s)),
+                                    std::abs(qBlue(ist) - qBlue(s))});
+            if (d > 1 && falsch++ < 3)
+                ADD_FAILURE() << was << " bei " << x << "," << y << ": " << std::hex << (ist & 0xFFFFFF) << " statt "
+                              << (s & 0xFFFFFF);
+            abweichung = std::max(abweichung, d);
+        }
+    EXPECT_LE(abweichung, 1) << was;
+    EXPECT_EQ(g.Durchsichtig(), durchsichtig) << was;
+}
+
+// ---- TGA ---------------------------------------------------------------------------
+
+// The test picture: 10 x 6 with pairs of equal pixels for the run packets.
+// Index i picks colour and zone: zone 0 transparent, 1 half, 2 opaque.
+const int TW = 10, TH = 6;
+int TgaIndex(int x, int y) { return (x / 2 + 2 * y) % 12; }
+int Zone(int i) { return i % 3; }
+const int ZonenAlpha[3] = {0, 128, 255};
+QRgb Farbe(int i) { return qRgb(255 - 15 * i, (i * 53) % 256, 30 + 17 * i); }
+int Fuenf(int v) { return v >> 3; }
+int Acht(int v5) { return (v5 * 255 + 15) / 31; }
+
+enum class TArt { Rgb32, Rgb16, Grau16, Palette32 };
+
+// Colour and alpha as the file means them.
+QRgb TgaFarbe(TArt art, int x, int y)
+{
+    const int i = TgaIndex(x, y);
+    const QRgb c = Farbe(i);
+    switch (art) {
+    case TArt::Rgb16: return qRgb(Acht(Fuenf(qRed(c))), Acht(Fuenf(qGreen(c))), Acht(Fuenf(qBlue(c))));
+    case TArt::Grau16: {
+        // Grey levels that come with more than one alpha.
+        const int g = 20 + 40 * ((x / 2) % 4);
+        return qRgb(g, g, g);
+    }
+    default: return c;
+    }
+}
+
+int TgaAlpha(TArt art, int x, int y)
+{
+    const int a = ZonenAlpha[Zone(TgaIndex(x, y))];
+    return art == TArt::Rgb16 ? (a ? 255 : 0) : a;
+}
+
+QByteArray TgaPixel(TArt art, int x, int y, bool deckend)
+{
+    const QRgb c = TgaFarbe(art, x, y);
+    const char a = char(deckend ? 255 : TgaAlpha(art, x, y));
+    switch (art) {
+    case TArt::Rgb32: return QByteArray() + char(qBlue(c)) + char(qGreen(c)) + char(qRed(c)) + a;
+    case TArt::Rgb16: {
+        const uint32_t v = uint32_t(Fuenf(qBlue(c)) | (Fuenf(qGreen(c)) << 5) | (Fuenf(qRed(c)) << 10)
+                                    | (a ? 0x8000 : 0));
+        return QByteArray() + char(v) + char(v >> 8);
+    }
+    case TArt::Grau16: return QByteArray() + char(qRed(c)) + a;
+    case TArt::Palette32: return QByteArray(1, char(TgaIndex(x, y)));
+    }
+    return {};
+}
+
+// alphaBits goes into the descriptor as it is; deckend writes every alpha
+// as full.
+QByteArray Tga(TArt art, int alphaBits, bool rle, bool oben, bool deckend = false)
+{
+    const bool pal = art == TArt::Palette32;
+    QByteArray d(18, '\0');
+    d[1] = char(pal ? 1 : 0);
+    d[2] = char((pal ? 1 : art == TArt::Grau16 ? 3 : 2) + (rle ? 8 : 0));
+    if (pal) {
+        d[5] = 12;
+        d[7] = 32;
+    }
+    d[12] = char(TW);
+    d[14] = char(TH);
+    d[16] = char(art == TArt::Rgb32 ? 32 : pal ? 8 : 16);
+    d[17] = char(alphaBits | (oben ? 0x20 : 0));
+    if (pal)
+        for (int i = 0; i < 12; ++i)
+            d += QByteArray() + char(qBlue(Farbe(i))) + char(qGreen(Farbe(i))) + char(qRed(Farbe(i)))
+                + char(deckend ? 255 : ZonenAlpha[Zone(i)]);
+    for (int r = 0; r < TH; ++r) {
+        const int y = oben ? r : TH - 1 - r;
+        for (int x = 0; x < TW;) {
+            const QByteArray p = TgaPixel(art, x, y, deckend);
+            int n = 1;
+            while (rle && x + n < TW && TgaPixel(art, x + n, y, deckend) == p)
+                ++n;
+            if (rle)
+                d += char(n > 1 ? 0x80 | (n - 1) : 0);
+            d += p;
+            x += n;
+        }
+    }
+    return d;
+}
+
+TEST(Durchsicht, TgaMitAlphaBitsLiegtAufDemHintergrund)
+{
+    const QString o = FrischerOrdner(QStringLiteral("tgaalpha"));
+    const char* namen[] = {"rgb32", "rgb16", "grau16", "palette32"};
+    for (TArt art : {TArt::Rgb32, TArt::Rgb16, TArt::Grau16, TArt::Palette32})
+        for (int form = 0; form < 4; ++form) {
+            const bool rle = form & 1, oben = form & 2;
+            const std::string was = std::string(namen[int(art)]) + (rle ? " rle" : " roh") + (oben ? " oben" : " unten");
+            const QString pfad = o + QStringLiteral("/%1_%2.tga").arg(QLatin1String(namen[int(art)])).arg(form);
+            DateiSchreiben(pfad, Tga(art, art == TArt::Rgb16 ? 1 : 8, rle, oben));
+            for (QRgb hg : {Vorgabe, Zweite})
+                Vergleichen(pfad, hg, QSize(TW, TH),
+                            [&](int x, int y) { return Gemischt(TgaFarbe(art, x, y), TgaAlpha(art, x, y), hg); },
+                            true, was);
+        }
+    // A palette keeps its depth: its entries are laid on the background.
+    TGear g;
+    g.LoadImage(o + QStringLiteral("/palette32_0.tga"));
+    EXPECT_EQ(g.ImageBitsPerPixel(), 8);
+}
+
+TEST(Durchsicht, TgaOhneAlphaBitsOderGanzDeckendBleibtWieGespeichert)
+{
+    // Without alpha bits in the descriptor the fourth byte means nothing;
+    // with them and every pixel opaque nothing is laid on anything.
+    const QString o = FrischerOrdner(QStringLiteral("tgaohne"));
+    for (TArt art : {TArt::Rgb32, TArt::Grau16, TArt::Palette32})
+        for (bool deckend : {false, true}) {
+            const QString pfad = o + QStringLiteral("/%1_%2.tga").arg(int(art)).arg(deckend);
+            DateiSchreiben(pfad, Tga(art, deckend ? 8 : 0, true, false, deckend));
+            Vergleichen(pfad, Zweite, QSize(TW, TH), [&](int x, int y) { return TgaFarbe(art, x, y); }, false,
+                        std::to_string(int(art)) + (deckend ? " deckend" : " ohne Alphabits"));
+        }
+}
+
+// ---- Formats ImageMagick decodes --------------------------------------------------------
+
+// RGBA bytes of the test picture; grau gives grey colours.
+std::vector<uint8_t> Rgba(bool grau)
+{
+    std::vector<uint8_t> v;
+    for (int y = 0; y < TH; ++y)
+        for (int x = 0; x < TW; ++x) {
+            const int i = TgaIndex(x, y);
+            const QRgb c = grau ? qRgb(10 + 20 * i, 10 + 20 * i, 10 + 20 * i) : Farbe(i);
+            v.insert(v.end(), {uint8_t(qRed(c)), uint8_t(qGreen(c)), uint8_t(qBlue(c)), uint8_t(ZonenAlpha[Zone(i)])});
+        }
+    return v;
+}
+
+QByteArray MagickDatei(const char* format, bool grau)
+{
+    const std::vector<uint8_t> px = Rgba(grau);
+    Magick::Image b(TW, TH, "RGBA", Magick::CharPixel, px.data());
+    if (grau)
+        b.type(Magick::GrayscaleMatteType);
+    b.magick(format);
+    Magick::Blob blob;
+    b.write(&blob);
+    return QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
+}
+
+TEST(Durchsicht, MagickFormateMitAlphaLiegenAufDemHintergrund)
+{
+    const QString o = FrischerOrdner(QStringLiteral("magickalpha"));
+    for (const char* format : {"PSD", "SGI"})
+        for (bool grau : {false, true}) {
+            const std::string was = std::string(format) + (grau ? " grau" : " farbig");
+            const QByteArray d = MagickDatei(format, grau);
+            const QString pfad = o + QStringLiteral("/%1%2.%3").arg(grau).arg(QLatin1String(format)).arg(
+                QString::fromLatin1(format).toLower());
+            DateiSchreiben(pfad, d);
+            // What the file holds, colour and alpha, as ImageMagick reads it
+            // back (Photoshop's merged picture may shift a colour by one).
+            Magick::Image zurueck(Magick::Blob(d.constData(), size_t(d.size())));
+            std::vector<uint8_t> rgba(size_t(TW * TH * 4));
+            zurueck.write(0, 0, TW, TH, "RGBA", Magick::CharPixel, rgba.data());
+            for (int k = 0; k < TW * TH; ++k)
+                ASSERT_EQ(rgba[size_t(4 * k + 3)], ZonenAlpha[Zone(TgaIndex(k % TW, k / TW))]) << was;
+            for (QRgb hg : {Vorgabe, Zweite})
+                Vergleichen(pfad, hg, QSize(TW, TH),
+                            [&](int x, int y) {
+                                const uint8_t* p = rgba.data() + 4 * (y * TW + x);
+                                return Gemischt(qRgb(p[0], p[1], p[2]), p[3], hg);
+                            },
+                            true, was);
+        }
+}
+
+// ---- GIF ----------------------------------------------------------------------------------
+
+const QList<QRgb> Karte = {qRgb(0, 0, 0), qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)};
+
+TEST(Durchsicht, GifDurchsichtigerIndexZeigtDenHintergrund)
+{
+    // 64 x 48, the left half the transparent index 1 (red under it), the
+    // right half green and blue; also with two and with four colours in the
+    // map, where the depth must stay as the file gives it.
+    const QString o = FrischerOrdner(QStringLiteral("gifdurchsicht"));
+    TGifTeil t = Flaeche(0, 0, 64, 48, 1);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 32; x < 64; ++x)
+            t.px[size_t(y * 64 + x)] = uint8_t(x < 48 ? 2 : 3);
+    const auto soll = [&](QRgb hg) {
+        return [hg](int x, int) { return x < 32 ? hg : Karte[x < 48 ? 2 : 3]; };
+    };
+    struct TFall { int kartenBits, tiefe; };
+    for (const TFall& f : {TFall{8, 8}, TFall{2, 4}}) {
+        t.transparent = 1;
+        const QString pfad = o + QStringLiteral("/d%1.gif").arg(f.kartenBits);
+        DateiSchreiben(pfad, Gif(64, 48, Karte, {t}, f.kartenBits));
+        for (QRgb hg : {Vorgabe, Zweite})
+            Vergleichen(pfad, hg, QSize(64, 48), soll(hg), true, "Karte " + std::to_string(f.kartenBits));
+        TGear g;
+        g.LoadImage(pfad);
+        EXPECT_EQ(g.ImageBitsPerPixel(), f.tiefe);
+    }
+    // Two colours, the transparent one among them: still one bit.
+    TGifTeil zwei = Flaeche(0, 0, 8, 4, 0);
+    zwei.px[3] = 1;
+    zwei.transparent = 0;
+    const QString pfad = o + QStringLiteral("/zwei.gif");
+    DateiSchreiben(pfad, Gif(8, 4, {qRgb(255, 255, 255), qRgb(0, 0, 0)}, {zwei}, 1));
+    Vergleichen(pfad, Zweite, QSize(8, 4), [](int x, int y) { return x == 3 && y == 0 ? qRgb(0, 0, 0) : Zweite; },
+                true, "zwei Farben");
+    TGear g;
+    g.LoadImage(pfad);
+    EXPECT_EQ(g.ImageBitsPerPixel(), 1);
+    // The transparent index declared but not used: the picture as stored.
+    TGifTeil voll = Flaeche(0, 0, 8, 4, 2);
+    voll.transparent = 1;
+    DateiSchreiben(o + QStringLiteral("/ungenutzt.gif"), Gif(8, 4, Karte, {voll}, 2));
+    Vergleichen(o + QStringLiteral("/ungenutzt.gif"), Zweite, QSize(8, 4), [](int, int) { return Karte[2]; }, false,
+                "ungenutzt");
+}
+
+TEST(Durchsicht, GifAnimationZeigtDenHintergrundWoKeinRahmenDeckt)
+{
+    // An 8 x 6 screen. Frame 1: the left half, its first column the
+    // transparent index. Frame 2: the top right quarter in blue, cleared to
+    // the background afterwards. Frame 3: one green pixel at (0, 0).
+    TGifTeil a = Flaeche(0, 0, 4, 6, 1);
+    for (int y = 0; y < 6; ++y)
+        a.px[size_t(y * 4)] = 0;
+    a.transparent = 0;
+    a.verzoegerung = 10;
+    a.entsorgung = 1;
+    TGifTeil b = Flaeche(4, 0, 4, 3, 3);
+    b.verzoegerung = 10;
+    b.entsorgung = 2;
+    TGifTeil c = Flaeche(0, 0, 1, 1, 2);
+    c.verzoegerung = 10;
+    const QString pfad = FrischerOrdner(QStringLiteral("gifanimation")) + QStringLiteral("/a.gif");
+    DateiSchreiben(pfad, Gif(8, 6, Karte, {a, b, c}));
+    for (QRgb hg : {Vorgabe, Zweite})
+        for (int seite : {1, 2, 3, 2})
+            Vergleichen(pfad, hg, QSize(8, 6),
+                        [&](int x, int y) {
+                            if (seite == 3 && x == 0 && y == 0)
+                                return Karte[2];
+                            if (x >= 1 && x < 4)
+                                return Karte[1];
+                            if (seite == 2 && x >= 4 && y < 3)
+                                return Karte[3];
+                            return hg;
+                        },
+                        true, "Seite " + std::to_string(seite), seite);
+}
+
+TEST(Durchsicht, GifMitMehrAlsEinerPaletteZeigtDenHintergrund)
+{
+    // Two blocks with 256 colours of their own each make a 24-bit canvas;
+    // the second block's transparent index shows the first block, and what
+    // neither covers shows the background.
+    QList<QRgb> k1, k2;
+    for (int i = 0; i < 256; ++i) {
+        k1.append(qRgb(i, 10, 20));
+        k2.append(qRgb(30, i, 40));
+    }
+    TGifTeil a = Flaeche(0, 0, 4, 4, 0);
+    a.karte = k1;
+    for (size_t i = 0; i < a.px.size(); ++i)
+        a.px[i] = uint8_t(i * 16);
+    TGifTeil b = Flaeche(2, 0, 4, 4, 7);
+    b.karte = k2;
+    b.transparent = 7;
+    for (int y = 0; y < 4; ++y)
+        b.px[size_t(y * 4 + 3)] = uint8_t(100 + y);
+    const QString pfad = FrischerOrdner(QStringLiteral("gifvollfarbig")) + QStringLiteral("/v.gif");
+    DateiSchreiben(pfad, Gif(8, 4, Karte, {a, b}));
+    for (QRgb hg : {Vorgabe, Zweite})
+        Vergleichen(pfad, hg, QSize(8, 4),
+                    [&](int x, int y) {
+                        if (x == 5)
+                            return k2[100 + y];
+                        if (x < 4)
+                            return k1[(y * 4 + x) * 16];
+                        return hg;
+                    },
+                    true, "vollfarbig");
+    TGear g;
+    g.LoadImage(pfad);
+    EXPECT_EQ(g.ImageBitsPerPixel(), 24);
+}
+
+} // namespace
