@@ -439,11 +439,9 @@ bool TExifDaten::ExifEinbauen(const QByteArray& bytes, int breite, int hoehe, QB
             return false;
         }
         neu = QByteArray(reinterpret_cast<const char*>(inhalt.pData_), qsizetype(inhalt.size_));
-    } catch (const Exiv2::AnyError& e) {
-        fehler = QStringLiteral("Die EXIF-Daten können nicht eingefügt werden (%1).").arg(QString::fromLocal8Bit(e.what()));
-        return false;
-    } catch (const std::exception& e) {
-        fehler = QStringLiteral("Die EXIF-Daten können nicht eingefügt werden (%1).").arg(QString::fromLocal8Bit(e.what()));
+    } catch (const std::exception&) {
+        // exiv2's reason is English; the user reads ours.
+        fehler = QStringLiteral("Die EXIF-Daten können nicht eingefügt werden.");
         return false;
     }
     return true;

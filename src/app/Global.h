@@ -107,10 +107,6 @@ int Zeitnummer();
 QString TempEigenerName(const QString& name);
 // The user's own temporary folder: "<TempPfad>Zelvano-<uid>/".
 QString TempOrdnerPfad();
-// Empty when the folder may hold this user's temporary files: a real folder
-// (no symbolic link), owned by eigner, with no access for anyone else.
-// Otherwise the German reason.
-QString TempOrdnerPruefen(const QString& ordner, uint eigner);
 // Creates TempVerzeichnis (mode 0700) and the three names, takes this
 // instance's lock and removes what instances no longer alive left there. A
 // folder that is not safely this user's own is refused with a message; the

@@ -739,7 +739,8 @@ void TfrmKonvertieren::btnKonvertierenClick()
                     fehlgeschlagen << quelle + QStringLiteral(": ") + fehler;
                 QCoreApplication::processEvents();
             } catch (const std::exception& e) {
-                fehlgeschlagen << quelle + QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
+                const QString grund = AusnahmeGrund(e);
+                fehlgeschlagen << (grund.isEmpty() ? quelle : quelle + QStringLiteral(": ") + grund);
             } catch (...) {
                 fehlgeschlagen << quelle;
             }

@@ -18,6 +18,7 @@
 #include <unistd.h>
 #include <gtest/gtest.h>
 #include "Global.h"
+#include "gear/GearHilfen.h"
 #include "TestHilfen.h"
 
 namespace {
@@ -489,7 +490,7 @@ TEST_F(TempOrdnerTest, Anlegen_NurFuerDenBenutzerSelbst)
 {
     ASSERT_TRUE(TempNamenAnlegen());
     EXPECT_EQ(Rechte(TempVerzeichnis), mode_t(0700));
-    EXPECT_TRUE(TempOrdnerPruefen(TempVerzeichnis, ::getuid()).isEmpty());
+    EXPECT_TRUE(GearOrdnerPruefen(TempVerzeichnis, ::getuid()).isEmpty());
 }
 
 TEST_F(TempOrdnerTest, Anlegen_VerweisAnStelleDesOrdnersWirdAbgelehnt)
@@ -534,7 +535,7 @@ TEST_F(TempOrdnerTest, Anlegen_FremderOrdnerWirdAbgelehnt)
 {
     const QString ordner = OhneTrenner(TempOrdnerPfad());
     ASSERT_EQ(::mkdir(QFile::encodeName(ordner).constData(), 0700), 0);
-    EXPECT_EQ(TempOrdnerPruefen(ordner, ::getuid() + 1), QStringLiteral("Er gehört einem anderen Benutzer."));
+    EXPECT_EQ(GearOrdnerPruefen(ordner, ::getuid() + 1), QStringLiteral("Er gehört einem anderen Benutzer."));
     if (::geteuid() != 0)
         GTEST_SKIP() << "handing a folder to another user needs root";
     // A real foreign folder: the program must neither use nor change it.
