@@ -24,6 +24,7 @@
 #include "ZelvanoMain.h"
 #include "Testnaht.h"
 #include "gear/GearMagick.h"
+#include "SanitizerOptionen.h"
 
 namespace {
 

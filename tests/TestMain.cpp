@@ -8,6 +8,7 @@
 #include "Global.h"
 #include "gear/GearMagick.h"
 #include <gtest/gtest.h>
+#include "SanitizerOptionen.h"
 #include <cstdlib>
 #include <unistd.h>
 

@@ -7,7 +7,9 @@
 #include "Global.h"
 #include "gear/GearHilfen.h"
 #include "TestHilfen.h"
+#include "IocaMuster.h"
 #include "gear/GearTestnaht.h"
+#include "pixelops/Sanitizer.h"
 #include <gtest/gtest.h>
 #include <Magick++.h>
 #include <QDir>
@@ -118,11 +120,8 @@ std::vector<TQuelle> Quellen()
     q.push_back({QStringLiteral("klein.g4"), eigen(sw, 262170)});
     q.push_back({QStringLiteral("klein.brk"), QByteArray(128, '\0') + g3});
     q.push_back({QStringLiteral("verlustfrei.jpg"), eigen(farbig, 21, 1813)});
-    QByteArray ioca("\x70\x00\x91\x01\xFF\x94\x09\x00\x07\xD0\x07\xD0\x00\x10\x00\x04\x95\x02\x03\x01\x96\x01\x01"
-                    "\xFE\x92\x00\x08",
-                    29);
-    ioca += QByteArray("\xF0\x0F\x0F\xF0\xAA\x55\x55\xAA\x93\x00\x71\x00", 12);
-    q.push_back({QStringLiteral("klein.ica"), ioca});
+    q.push_back({QStringLiteral("klein.ica"),
+                 IocaSegment(16, 4, 0x03, QByteArrayLiteral("\xF0\x0F\x0F\xF0\xAA\x55\x55\xAA"))});
     for (const char* muster : {"testbild.gif", "testbild.jpg", "testbild.png", "testbild.tif", "dreiseiten.tif",
                                "palette8.png", "mono1.png"})
         q.push_back({QString::fromLatin1(muster), DateiBytes(MusterPfad(QString::fromLatin1(muster)))});
@@ -215,6 +214,8 @@ TEST(KaputteDateien, JedeGibtBildOderFehlerbildOhneAbsturzUndRechtzeitig)
     ASSERT_GE(quellen.size(), size_t(30));
     const QString ordner = FrischerOrdner(QStringLiteral("kaputt"));
     const QImage fehlerBild = FehlerBild().convertToFormat(QImage::Format_BGR888);
+    // ThreadSanitizer slows the decoders up to thirtyfold; a hang still shows.
+    const qint64 zeitgrenze = ZELVANO_TSAN ? 60000 : 5000;
     int dateien = 0, fehlerbilder = 0;
     QStringList englisch;
     for (const TQuelle& q : quellen) {
@@ -231,7 +232,7 @@ TEST(KaputteDateien, JedeGibtBildOderFehlerbildOhneAbsturzUndRechtzeitig)
             for (int s = 2; s <= std::min(gear.PageCount(), 3); ++s)
                 gear.SetPage(s);
             const qint64 ms = uhr.elapsed();
-            EXPECT_LT(ms, 5000) << q.name.toStdString() << " Variante " << nr;
+            EXPECT_LT(ms, zeitgrenze) << q.name.toStdString() << " Variante " << nr;
             ASSERT_GT(gear.ImageWidth(), 0) << q.name.toStdString() << " Variante " << nr;
             ASSERT_GT(gear.ImageHeight(), 0) << q.name.toStdString() << " Variante " << nr;
             if (gear.Picture().convertToFormat(QImage::Format_BGR888) == fehlerBild)
