@@ -1,16 +1,16 @@
 // Benchmark main: an offscreen application (the display widget and the
-// imaging control need one), Magick++ set up, message boxes answered on the
+// imaging control need one), the imaging library set up as the program does, message boxes answered on the
 // console, and a temporary and settings folder of the run's own.
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
-#include <Magick++.h>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <cstdlib>
 #include "Global.h"
 #include "Meldung.h"
 #include "Testnaht.h"
+#include "gear/GearMagick.h"
 
 int main(int argc, char** argv)
 {
@@ -19,7 +19,7 @@ int main(int argc, char** argv)
     setenv("TMPDIR", temp.path().toLocal8Bit().constData(), 1);
     // The main window reads and writes its settings: never the user's own.
     setenv("XDG_CONFIG_HOME", (temp.path() + QStringLiteral("/config")).toLocal8Bit().constData(), 1);
-    Magick::InitializeMagick(argv[0]);
+    MagickEinrichten(argv[0], TempOrdnerPfad());
     QApplication app(argc, argv);
     SetzeMeldungHaken([](const QString& text, TMeldungArt, int) {
         std::fprintf(stderr, "Meldung: %s\n", text.toLocal8Bit().constData());

@@ -1,10 +1,11 @@
 #include "FuzzHilfen.h"
 
+#include "Global.h"
 #include "Meldung.h"
 #include "Testnaht.h"
+#include "gear/GearMagick.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -27,12 +28,14 @@ void FuzzStarten()
     if (app)
         return;
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    // /dev/shm keeps the per-input files off the disk.
-    if (QDir(QStringLiteral("/dev/shm")).exists())
-        qputenv("TMPDIR", "/dev/shm");
     static int argc = 1;
     static char name[] = "zelvano_fuzz";
     static char* argv[] = {name, nullptr};
+    // The imaging library as the program sets it up: its limits, and its
+    // temporary files in the program's private folder below TMPDIR, which
+    // lies on the disk as a user's does (fuzz/lauf.sh gives a folder of the
+    // run's own).
+    MagickEinrichten(name, TempOrdnerPfad());
     qInstallMessageHandler(Leise);
     app = new QApplication(argc, argv);
     // A message box would wait for a user: answer every one at once.

@@ -4,9 +4,10 @@
 #include <cstddef>
 #include <cstdint>
 
-// Shared set-up of the fuzz targets: a Qt application on the offscreen
-// platform, quiet Qt and Magick warnings, and a private folder for the
-// files the targets hand to the code under test.
+// Shared set-up of the fuzz targets: the imaging library set up as the
+// program does, a Qt application on the offscreen platform, quiet Qt and
+// Magick warnings, and a private folder for the files the targets hand to
+// the code under test.
 void FuzzStarten();
 
 // Writes the input to a file named datei.<endung> in the private folder and

@@ -4,7 +4,8 @@
 #   fuzz/lauf.sh [build-ordner] [sekunden je ziel] [gleichzeitige ziele] [ziel ...]
 # The corpus grows in <build>/korpus/<ziel>; a finding lands in
 # <build>/funde/ and makes the run fail. The executions of each target are
-# listed at the end.
+# listed at the end. The targets' temporary folder is <build>/tmp, on the
+# disk as a user's is; a file ImageMagick leaves there fails the run too.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD=${1:-build-fuzz}
@@ -22,6 +23,11 @@ ZIELE=("$@")
 if [ ${#ZIELE[@]} -eq 0 ]; then
   mapfile -t ZIELE < <(cd "$BUILD" && ls fuzz_* | grep -v '\.' | grep -vx fuzz_saat | sort)
 fi
+
+rm -rf "$BUILD/tmp"
+mkdir -p "$BUILD/tmp"
+TMPDIR=$(cd "$BUILD/tmp" && pwd)
+export TMPDIR
 
 SAAT="$BUILD/saat"
 rm -rf "$SAAT"
@@ -53,6 +59,11 @@ for ziel in "${ZIELE[@]}"; do
   n=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$BUILD/protokolle/$ziel.log" | grep -o '[0-9]*$' || echo "?")
   printf '%-20s %12s Ausführungen\n' "$ziel" "$n"
 done
+uebrig=$(find "$TMPDIR" -name 'magick-*' | wc -l)
+if [ "$uebrig" -gt 0 ]; then
+  echo "$uebrig temporäre Dateien von ImageMagick in $TMPDIR geblieben"
+  status=1
+fi
 if [ $status -ne 0 ] || ls "$BUILD/funde/" | grep -q .; then
   echo "Funde in $BUILD/funde (Protokolle in $BUILD/protokolle)"
   exit 1

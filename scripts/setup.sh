@@ -19,6 +19,7 @@ PAKETE=(
   poppler-utils
   libtiff-tools ghostscript netpbm
   clang libclang-rt-dev
+  libasan8 libubsan1 libtsan2
   fp-utils-3.2.2
 )
 

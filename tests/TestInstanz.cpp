@@ -15,7 +15,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
-#include <Magick++.h>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -24,6 +23,8 @@
 #include "Meldung.h"
 #include "ZelvanoMain.h"
 #include "Testnaht.h"
+#include "gear/GearMagick.h"
+#include "SanitizerOptionen.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ void Antworten(const std::string& befehl)
 
 int main(int argc, char** argv)
 {
-    Magick::InitializeMagick(argv[0]);
+    MagickEinrichten(argv[0], TempOrdnerPfad());
     QApplication anwendung(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 

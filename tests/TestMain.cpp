@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QLocale>
 #include <QStandardPaths>
-#include <Magick++.h>
+#include "Global.h"
+#include "gear/GearMagick.h"
 #include <gtest/gtest.h>
+#include "SanitizerOptionen.h"
 #include <cstdlib>
 #include <unistd.h>
 
@@ -24,7 +26,7 @@ int main(int argc, char** argv)
     setenv("LANG", "de_DE.UTF-8", 1);
 
     QStandardPaths::setTestModeEnabled(false);
-    Magick::InitializeMagick(argv[0]);
+    MagickEinrichten(argv[0], TempOrdnerPfad());
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ::testing::InitGoogleTest(&argc, argv);

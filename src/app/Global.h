@@ -112,10 +112,6 @@ int Zeitnummer();
 QString TempEigenerName(const QString& name);
 // The user's own temporary folder: "<TempPfad>Zelvano-<uid>/".
 QString TempOrdnerPfad();
-// Empty when the folder may hold this user's temporary files: a real folder
-// (no symbolic link), owned by eigner, with no access for anyone else.
-// Otherwise the German reason.
-QString TempOrdnerPruefen(const QString& ordner, uint eigner);
 // Creates TempVerzeichnis (mode 0700) and the three names, takes this
 // instance's lock and removes what instances no longer alive left there. A
 // folder that is not safely this user's own is refused with a message; the
@@ -131,9 +127,10 @@ void TempAufraeumen();
 // This instance's share of the folder, for TempNamenAnlegen and
 // TempAufraeumen. Anmelden takes the instance's lock in TempVerzeichnis and
 // removes what an earlier process with the same id and instances no longer
-// alive left; Abmelden removes this instance's files, frees its lock and
-// returns the number of other living instances; TempSperreFreigeben only
-// frees the lock.
+// alive left, and, with no other instance alive, the files of the names
+// used before they carried a process id; Abmelden removes this instance's
+// files, frees its lock and returns the number of other living instances;
+// TempSperreFreigeben only frees the lock.
 void TempInstanzAnmelden();
 int TempInstanzAbmelden();
 void TempSperreFreigeben();

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include "Meldung.h"
+#include "gear/GearHilfen.h"
 
 QString TempVerzeichnis;
 QString RueckgaengigPrefix;
@@ -26,31 +27,6 @@ int Zeitnummer()
 QString TempOrdnerPfad()
 {
     return TempPfad() + QStringLiteral("Zelvano-") + QString::number(qulonglong(::getuid())) + QLatin1Char('/');
-}
-
-// The path without trailing separators: lstat of "link/" would follow the link.
-static QByteArray OhneTrenner(const QString& ordner)
-{
-    QByteArray name = QFile::encodeName(ordner);
-    while (name.size() > 1 && name.endsWith('/'))
-        name.chop(1);
-    return name;
-}
-
-QString TempOrdnerPruefen(const QString& ordner, uint eigner)
-{
-    struct stat st;
-    if (ordner.isEmpty() || ::lstat(OhneTrenner(ordner).constData(), &st) != 0)
-        return QStringLiteral("Er ist nicht vorhanden.");
-    if (S_ISLNK(st.st_mode))
-        return QStringLiteral("An seiner Stelle steht ein symbolischer Verweis.");
-    if (!S_ISDIR(st.st_mode))
-        return QStringLiteral("An seiner Stelle steht eine Datei.");
-    if (st.st_uid != uid_t(eigner))
-        return QStringLiteral("Er gehört einem anderen Benutzer.");
-    if (st.st_mode & 077)
-        return QStringLiteral("Andere Benutzer haben Zugriff auf ihn.");
-    return {};
 }
 
 bool TempDateiAnlegen(const QString& pfad)
@@ -81,13 +57,7 @@ bool TempNamenAnlegen()
     // plant files or links in it.
     const QString ordner = TempOrdnerPfad();
     QDir().mkpath(TempPfad());
-    QString grund;
-    if (::mkdir(OhneTrenner(ordner).constData(), 0700) == 0)
-        ::chmod(OhneTrenner(ordner).constData(), 0700);   // whatever the umask took away
-    else if (errno != EEXIST)
-        grund = QStringLiteral("Er kann nicht angelegt werden (%1).").arg(QString::fromLocal8Bit(std::strerror(errno)));
-    if (grund.isEmpty())
-        grund = TempOrdnerPruefen(ordner, uint(::getuid()));
+    const QString grund = GearPrivatenOrdnerAnlegen(ordner);
     if (!grund.isEmpty()) {
         Meldung(QStringLiteral("Der Ordner für temporäre Dateien „%1“ kann nicht sicher verwendet werden. %2\r\r"
                                "Bilder werden trotzdem angezeigt, aber Rückgängig ist in dieser Sitzung nicht "

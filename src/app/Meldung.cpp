@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <new>
 #include <utility>
 
 static TMeldungHaken& Haken()
@@ -99,4 +100,9 @@ int Meldung(const QString& text, TMeldungArt art, int knoepfe, int standard)
     if (gedrueckt == knopfAlle)
         return mbAlle;
     return mbOk;
+}
+
+QString AusnahmeGrund(const std::exception& e)
+{
+    return dynamic_cast<const std::bad_alloc*>(&e) ? QStringLiteral("Nicht genug Speicher für das Bild.") : QString();
 }

@@ -149,7 +149,7 @@ bool TfrmZelvanoMain::GearBefehl(void (*operation)(TGear&, int), int wert)
         SetzeArbeitsModus(false);
     } catch (const std::exception& fehler) {
         gelungen = false;
-        grund = QString::fromLocal8Bit(fehler.what());
+        grund = AusnahmeGrund(fehler);
     } catch (...) {
         gelungen = false;
     }

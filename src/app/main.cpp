@@ -1,7 +1,6 @@
 // Programmstart: the program's main block.
 #include <QApplication>
 #include <QLocale>
-#include <Magick++.h>
 #include "QtTexte.h"
 #include "ZelvanoMain.h"
 #include "editing/Attribute.h"
@@ -25,11 +24,13 @@
 #include "viewing/Vollbild.h"
 #include "viewing/Vorschau.h"
 #include "Einstell.h"
+#include "Global.h"
+#include "gear/GearMagick.h"
 #include "Info.h"
 
 int main(int argc, char** argv)
 {
-    Magick::InitializeMagick(argv[0]);
+    MagickEinrichten(argv[0], TempOrdnerPfad());
     QApplication anwendung(argc, argv);
     // The user's locale decides number, date and currency formats.
     QLocale::setDefault(QLocale::system());

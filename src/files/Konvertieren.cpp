@@ -743,7 +743,8 @@ void TfrmKonvertieren::btnKonvertierenClick()
                     teilweise << quelle;
                 QCoreApplication::processEvents();
             } catch (const std::exception& e) {
-                fehlgeschlagen << quelle + QStringLiteral(": ") + QString::fromLocal8Bit(e.what());
+                const QString grund = AusnahmeGrund(e);
+                fehlgeschlagen << (grund.isEmpty() ? quelle : quelle + QStringLiteral(": ") + grund);
             } catch (...) {
                 fehlgeschlagen << quelle;
             }

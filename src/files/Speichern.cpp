@@ -434,8 +434,9 @@ void TfrmSpeichern::btnSpeichernClick()
         }
     } catch (const std::exception& e) {
         btnSpeichern->setEnabled(true);
-        Meldung(QStringLiteral("Das Bild konnte nicht gespeichert werden.") + QStringLiteral("\r\r")
-                    + QString::fromLocal8Bit(e.what()),
+        const QString grund = AusnahmeGrund(e);
+        Meldung(QStringLiteral("Das Bild konnte nicht gespeichert werden.")
+                    + (grund.isEmpty() ? QString() : QStringLiteral("\r\r") + grund),
                 TMeldungArt::Fehler, mbOk);
     } catch (...) {
         btnSpeichern->setEnabled(true);

@@ -103,8 +103,8 @@ bool EpsDekodieren(const QByteArray& daten, TGearSeite& seite, QString& fehler, 
     }
     QImage bild;
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0 || !bild.load(aus, "PPM")) {
-        const QString meldung = QString::fromLocal8Bit(p.readAll()).simplified().left(200);
-        fehler = QStringLiteral("Ghostscript kann die EPS-Datei nicht zeichnen (%1).").arg(meldung);
+        // Ghostscript's own report is English; the user reads German.
+        fehler = QStringLiteral("Ghostscript kann die EPS-Datei nicht zeichnen.");
         return false;
     }
     seite.bild = bild.convertToFormat(QImage::Format_BGR888);

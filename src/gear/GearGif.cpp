@@ -576,12 +576,10 @@ bool GifKodieren(const TGearSeite& seite, QByteArray& aus, QString& fehler, cons
         if ((y & 63) == 0)
             band.Zeile(y);
     }
-    if (!ok)
-        code = g->Error;
     if (EGifCloseFile(g, &code) == GIF_ERROR)
         ok = false;
     if (!ok) {
-        fehler = QStringLiteral("Die GIF-Datei kann nicht erzeugt werden (%1).").arg(QString::fromUtf8(GifErrorString(code)));
+        fehler = QStringLiteral("Die GIF-Datei kann nicht erzeugt werden.");
         return false;
     }
     aus = std::move(puffer);

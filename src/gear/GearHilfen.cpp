@@ -5,7 +5,9 @@
 #include <QPainter>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -73,6 +75,11 @@ static const QString SpeicherFehlerAnfang = QStringLiteral("Für dieses Bild rei
 bool GearSpeicherFehler(const QString& fehler)
 {
     return fehler.startsWith(SpeicherFehlerAnfang);
+}
+
+QString GearSpeicherFehlerText()
+{
+    return SpeicherFehlerAnfang + QLatin1Char('.');
 }
 
 qint64 GearSpeicherRest()
@@ -504,4 +511,39 @@ bool GearAlphaAufHintergrund(TGearSeite& seite, const std::vector<uint8_t>& alph
     seite.bpp = 24;
     seite.durchsichtig = true;
     return true;
+}
+
+// The path without trailing separators: lstat of "link/" would follow the link.
+static QByteArray OhneTrenner(const QString& ordner)
+{
+    QByteArray name = QFile::encodeName(ordner);
+    while (name.size() > 1 && name.endsWith('/'))
+        name.chop(1);
+    return name;
+}
+
+QString GearOrdnerPruefen(const QString& ordner, uint eigner)
+{
+    struct stat st;
+    if (ordner.isEmpty() || ::lstat(OhneTrenner(ordner).constData(), &st) != 0)
+        return QStringLiteral("Er ist nicht vorhanden.");
+    if (S_ISLNK(st.st_mode))
+        return QStringLiteral("An seiner Stelle steht ein symbolischer Verweis.");
+    if (!S_ISDIR(st.st_mode))
+        return QStringLiteral("An seiner Stelle steht eine Datei.");
+    if (st.st_uid != uid_t(eigner))
+        return QStringLiteral("Er gehört einem anderen Benutzer.");
+    if (st.st_mode & 077)
+        return QStringLiteral("Andere Benutzer haben Zugriff auf ihn.");
+    return {};
+}
+
+QString GearPrivatenOrdnerAnlegen(const QString& ordner)
+{
+    const QByteArray name = OhneTrenner(ordner);
+    if (::mkdir(name.constData(), 0700) == 0)
+        ::chmod(name.constData(), 0700);   // whatever the umask took away
+    else if (errno != EEXIST)
+        return QStringLiteral("Er kann nicht angelegt werden (%1).").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return GearOrdnerPruefen(ordner, uint(::getuid()));
 }

@@ -51,6 +51,8 @@ qint64 GearSpeicherRest();
 // Whether a load's error text is the refusal of a picture the memory cannot
 // hold; the user is told that one, not just shown the error picture.
 bool GearSpeicherFehler(const QString& fehler);
+// That refusal where the size asked for is not known.
+QString GearSpeicherFehlerText();
 // The memory available to this process now (MemAvailable, else the physical
 // memory), or the limit set through GearTestnaht.h.
 qint64 GearVerfuegbarerSpeicher();
@@ -159,3 +161,11 @@ private:
     int m_von, m_bis, m_hoehe;
     int m_letzter = -1;
 };
+
+// Empty when the folder may hold this user's temporary files: a real folder
+// (no symbolic link), owned by eigner, with no access for anyone else.
+// Otherwise the German reason.
+QString GearOrdnerPruefen(const QString& ordner, uint eigner);
+// Makes the folder (mode 0700) when it is missing, then checks it as above
+// for this user; empty when it may be used, else the German reason.
+QString GearPrivatenOrdnerAnlegen(const QString& ordner);

@@ -47,22 +47,17 @@ struct TFehler {
     int warnungen = 0;
     int lueckeAb = -1;
     bool datenZuEnde = false;
-    char text[JMSG_LENGTH_MAX] = {};
 
     void Beginnen()
     {
         warnungen = 0;
         lueckeAb = -1;
         datenZuEnde = false;
-        text[0] = 0;
     }
-    QString Text() const { return QString::fromLocal8Bit(text); }
 
     static void Ende(j_common_ptr c)
     {
-        auto* f = reinterpret_cast<TFehler*>(c->err);
-        (*c->err->format_message)(c, f->text);
-        longjmp(f->sprung, 1);
+        longjmp(reinterpret_cast<TFehler*>(c->err)->sprung, 1);
     }
     // Whether the library takes up the data again after the marker it met
     // in the middle of a scan: with restart intervals it looks for the next
@@ -79,8 +74,7 @@ struct TFehler {
         if (stufe >= 0)
             return;   // trace output
         auto* f = reinterpret_cast<TFehler*>(c->err);
-        if (f->warnungen++ == 0)
-            (*c->err->format_message)(c, f->text);
+        ++f->warnungen;
         const int code = c->err->msg_code;
         if (code == JWRN_JPEG_EOF)
             f->datenZuEnde = true;
@@ -164,11 +158,6 @@ bool ZeilenLesen(TLeser& l, uint8_t* basis, qsizetype abstand, int hoehe)
         jpeg_read_scanlines(&info, zeilen, JDIMENSION(n));
     }
     return true;
-}
-
-QString Text(tjhandle h)
-{
-    return QString::fromLocal8Bit(tjGetErrorStr2(h));
 }
 
 bool NurGrau(const QList<QRgb>& t)
@@ -302,7 +291,7 @@ bool JpegDekodieren(const QByteArray& daten, TGearSeite& seite, QString& fehler,
     jpeg_decompress_struct& info = leser.info;
     leser.fehler.Beginnen();
     if (!KopfLesen(leser, quelle, laenge)) {
-        fehler = QStringLiteral("Die JPEG-Datei ist beschädigt (%1).").arg(leser.fehler.Text());
+        fehler = QStringLiteral("Die JPEG-Datei ist beschädigt.");
         return false;
     }
     if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK) {
@@ -335,7 +324,7 @@ bool JpegDekodieren(const QByteArray& daten, TGearSeite& seite, QString& fehler,
     if (erreicht <= 0) {
         fehler = leser.fehler.datenZuEnde || gelesen
             ? QStringLiteral("Die JPEG-Datei ist unvollständig.")
-            : QStringLiteral("Die JPEG-Datei ist beschädigt (%1).").arg(leser.fehler.Text());
+            : QStringLiteral("Die JPEG-Datei ist beschädigt.");
         return false;
     }
     zuruecksetzen.fehlschlag = !gelesen;
@@ -428,7 +417,7 @@ bool JpegKodieren(const TGearSeite& seite, int typ, int qualitaet, int dpi, QByt
     unsigned long groesse = 0;
     if (tjCompress2(h, quelle.constBits(), quelle.width(), int(quelle.bytesPerLine()), quelle.height(), format,
                     &puffer, &groesse, abtastung, q, flags) != 0) {
-        fehler = QStringLiteral("Die JPEG-Datei kann nicht erzeugt werden (%1).").arg(Text(h));
+        fehler = QStringLiteral("Die JPEG-Datei kann nicht erzeugt werden.");
         tjFree(puffer);
         handle.Verwerfen();
         return false;

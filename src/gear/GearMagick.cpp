@@ -1,13 +1,18 @@
 #include "GearMagick.h"
 #include "GearHilfen.h"
 #include <Magick++.h>
+#include <QFile>
 #include <QSet>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <limits>
 #include <memory>
+#include <mutex>
+#include <omp.h>
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -34,20 +39,52 @@ const QSet<QString>& Erlaubt()
 
 // ImageMagick's coders also allocate buffers of their own, sized from
 // fields a ping does not read (the bounds of each PICT pixmap, say). While
-// a thread reads a file, any one large allocation beyond what the load's
-// budget has left is refused, and the coder fails with a memory error.
-// Small ones always pass: without memory for its own structures ImageMagick
-// ends the process.
-thread_local qint64 magickGrenze = -1; // -1: no read under way
-thread_local qint64 magickAbgelehnt = 0; // the largest request refused
+// a file is read, any one large allocation beyond what the read's budget
+// has left is refused, and the coder fails with a memory error. Small ones
+// always pass: without memory for its own structures ImageMagick ends the
+// process.
 constexpr size_t MagickImmerErlaubt = size_t(16) << 20;
+
+// One read's limit, seen from every thread that works for it.
+struct TMagickLesung {
+    std::atomic<qint64> grenze{-1};
+    std::atomic<qint64> abgelehnt{0}; // the largest request refused
+};
+
+// The read this thread does, and all reads under way.
+thread_local TMagickLesung* eigeneLesung = nullptr;
+std::mutex lesungenSperre;
+std::vector<TMagickLesung*> lesungen;
+
+bool Ueber(TMagickLesung& l, size_t n)
+{
+    const qint64 g = l.grenze.load(std::memory_order_relaxed);
+    if (g < 0 || n <= uint64_t(g))
+        return false;
+    const qint64 gross = qint64(std::min<uint64_t>(n, std::numeric_limits<qint64>::max()));
+    qint64 bisher = l.abgelehnt.load(std::memory_order_relaxed);
+    while (bisher < gross && !l.abgelehnt.compare_exchange_weak(bisher, gross, std::memory_order_relaxed)) {
+    }
+    return true;
+}
 
 bool MagickZuviel(size_t n)
 {
-    if (magickGrenze < 0 || n <= MagickImmerErlaubt || n <= uint64_t(magickGrenze))
+    if (n <= MagickImmerErlaubt)
         return false;
-    magickAbgelehnt = std::max(magickAbgelehnt, qint64(std::min<uint64_t>(n, std::numeric_limits<qint64>::max())));
-    return true;
+    if (eigeneLesung)
+        return Ueber(*eigeneLesung, n);
+    // The threads of ImageMagick's parallel loops carry no read of their
+    // own, nor can they tell whose loop they run: such a block must fit
+    // every read under way, and each read it does not fit counts it as
+    // refused. Threads outside those loops are not held.
+    if (!omp_in_parallel())
+        return false;
+    const std::lock_guard<std::mutex> sperre(lesungenSperre);
+    bool zuviel = false;
+    for (TMagickLesung* l : lesungen)
+        zuviel = Ueber(*l, n) || zuviel;
+    return zuviel;
 }
 
 void* MagickHolen(size_t n)
@@ -75,26 +112,43 @@ void* MagickAusgerichtetHolen(size_t n, size_t ausrichtung)
     return p;
 }
 
-// Installed before main, while no thread uses ImageMagick yet; the library's
-// own methods are malloc, realloc, posix_memalign and free as well.
-[[maybe_unused]] const bool magickSpeicherGeprueft = [] {
-    MagickCore::SetMagickMemoryMethods(MagickHolen, MagickVergroessern, MagickFreigeben);
-    MagickCore::SetMagickAlignedMemoryMethods(MagickAusgerichtetHolen, MagickFreigeben);
-    return true;
-}();
-
-// Holds this thread's ImageMagick allocations to the budget's rest while it lives.
+// Holds ImageMagick's allocations to the budget's rest while it lives, on
+// this thread and on the library's worker threads.
 class TMagickSpeicherGrenze
 {
 public:
-    TMagickSpeicherGrenze() { Erneuern(); magickAbgelehnt = 0; }
-    ~TMagickSpeicherGrenze() { magickGrenze = -1; }
+    TMagickSpeicherGrenze() : m_vorher(eigeneLesung)
+    {
+        Erneuern();
+        const std::lock_guard<std::mutex> sperre(lesungenSperre);
+        lesungen.push_back(&m_lesung);
+        eigeneLesung = &m_lesung;
+    }
+    ~TMagickSpeicherGrenze()
+    {
+        const std::lock_guard<std::mutex> sperre(lesungenSperre);
+        lesungen.erase(std::find(lesungen.begin(), lesungen.end(), &m_lesung));
+        eigeneLesung = m_vorher;
+    }
     TMagickSpeicherGrenze(const TMagickSpeicherGrenze&) = delete;
     TMagickSpeicherGrenze& operator=(const TMagickSpeicherGrenze&) = delete;
-    void Erneuern() { magickGrenze = std::max<qint64>(0, GearSpeicherRest()); }
+    void Erneuern() { m_lesung.grenze = std::max<qint64>(0, GearSpeicherRest()); }
     // The refusal as the German memory message, if there was one.
-    bool Abgelehnt(QString& fehler) const { return magickAbgelehnt > 0 && !GearSpeicherNehmen(magickAbgelehnt, fehler); }
+    bool Abgelehnt(QString& fehler) const
+    {
+        const qint64 n = m_lesung.abgelehnt;
+        return n > 0 && !GearSpeicherNehmen(n, fehler);
+    }
+
+private:
+    TMagickLesung m_lesung;
+    TMagickLesung* m_vorher;
 };
+
+// A file ImageMagick cannot ping declares nothing before it is read, and
+// its read may then set up a canvas of any size: it is read under this
+// budget at most.
+constexpr qint64 OhnePingBudget = qint64(64) << 20;
 
 // Sample scaling between 8 bits and the library's quantum depth.
 using MagickCore::Quantum;
@@ -468,44 +522,102 @@ std::optional<unsigned __int128> GifPixel(const QByteArray& d)
     return summe;
 }
 
-// Pixels of all frames a ping of the file declares.
-unsigned __int128 GepingtePixel(const MagickCore::ImageInfo* vorlage, const QByteArray& daten)
+// Pixels of all frames a ping of the file declares; nothing when the ping
+// gives no frame.
+std::optional<unsigned __int128> GepingtePixel(const MagickCore::ImageInfo* vorlage, const QByteArray& daten)
 {
     using namespace MagickCore;
     const std::unique_ptr<ImageInfo, ImageInfo* (*)(ImageInfo*)> info(CloneImageInfo(vorlage), DestroyImageInfo);
     const std::unique_ptr<ExceptionInfo, ExceptionInfo* (*)(ExceptionInfo*)> exc(AcquireExceptionInfo(),
                                                                                DestroyExceptionInfo);
     if (!info || !exc)
-        return 0;
+        return std::nullopt;
     SetImageInfoProgressMonitor(info.get(), nullptr, nullptr);
     Image* liste = PingBlob(info.get(), daten.constData(), size_t(daten.size()), exc.get());
+    if (!liste)
+        return std::nullopt;
     unsigned __int128 summe = 0;
     for (const Image* p = liste; p; p = p->next)
         summe += std::min((unsigned __int128)p->columns * p->rows, PixelGrenze);
-    if (liste)
-        DestroyImageList(liste);
+    DestroyImageList(liste);
     return summe;
 }
 
 // The pixel cache ImageMagick will ask for, from the declared sizes of all
 // frames, taken from the load's memory budget before the pixels are read.
 // Declared sizes can be anything up to 2^64 each: summed in 128 bits and
-// held at the largest count, which no budget covers.
-bool PixelSpeicherReicht(const MagickCore::ImageInfo* vorlage, const QByteArray& daten, QString& fehler)
+// held at the largest count, which no budget covers. bekannt says whether
+// the sizes were found at all.
+bool PixelSpeicherReicht(const MagickCore::ImageInfo* vorlage, const QByteArray& daten, QString& fehler, bool& bekannt)
 {
     std::optional<unsigned __int128> pixel;
     if (qstrcmp(vorlage->magick, "PSD") == 0)
         pixel = PsdPixel(daten);
     if (!pixel)
         pixel = GepingtePixel(vorlage, daten);
+    bekannt = pixel.has_value();
     if (qstrncmp(vorlage->magick, "GIF", 3) == 0)
-        pixel = std::max(*pixel, GifPixel(daten).value_or(0));
-    const unsigned __int128 summe = *pixel * (sizeof(MagickCore::PixelPacket) + sizeof(MagickCore::IndexPacket));
+        pixel = std::max(pixel.value_or(0), GifPixel(daten).value_or(0));
+    const unsigned __int128 summe = pixel.value_or(0) * (sizeof(MagickCore::PixelPacket) + sizeof(MagickCore::IndexPacket));
     const qint64 bytes = qint64(std::min<unsigned __int128>(summe, std::numeric_limits<qint64>::max()));
     return GearSpeicherNehmen(bytes, fehler);
 }
 
+// The program's private temporary folder, set once before any thread reads.
+QString magickTempOrdner;
+
+// ImageMagick puts temporary files (the bytes for a coder that reads no
+// memory, an embedded picture) into the program's private folder: made
+// when missing. One that is not safely this user's own is not used, and
+// nothing goes through the library then.
+bool MagickTempOrdnerBereit(QString& fehler)
+{
+    const QString grund = magickTempOrdner.isEmpty() ? QStringLiteral("Er ist nicht festgelegt.")
+                                                     : GearPrivatenOrdnerAnlegen(magickTempOrdner);
+    if (grund.isEmpty())
+        return true;
+    fehler = QStringLiteral("Der Ordner für temporäre Dateien „%1“ kann nicht sicher verwendet werden. %2")
+                 .arg(magickTempOrdner, grund);
+    return false;
+}
+
+// ImageMagick's reasons are English (or in its own few languages): the user
+// reads a German one, chosen by the kind of failure. The library sorts a
+// pixel cache it may not open under cache errors.
+QString MagickFehlerText(const std::exception& e, const QString& coder, bool lesen)
+{
+    if (dynamic_cast<const std::bad_alloc*>(&e) || dynamic_cast<const Magick::ErrorResourceLimit*>(&e)
+        || dynamic_cast<const Magick::ErrorCache*>(&e))
+        return GearSpeicherFehlerText();
+    if (!lesen)
+        return QStringLiteral("Die %1-Datei kann nicht erzeugt werden.").arg(coder);
+    if (dynamic_cast<const Magick::ErrorCorruptImage*>(&e))
+        return QStringLiteral("Die %1-Datei ist beschädigt oder unvollständig.").arg(coder);
+    if (dynamic_cast<const Magick::ErrorCoder*>(&e) || dynamic_cast<const Magick::ErrorMissingDelegate*>(&e)
+        || dynamic_cast<const Magick::ErrorDelegate*>(&e) || dynamic_cast<const Magick::ErrorPolicy*>(&e))
+        return QStringLiteral("Diese %1-Variante wird nicht unterstützt.").arg(coder);
+    return QStringLiteral("Die %1-Datei kann nicht gelesen werden.").arg(coder);
+}
+
 } // namespace
+
+void MagickEinrichten(const char* programm, const QString& tempOrdner)
+{
+    using namespace MagickCore;
+    // The library's own methods are malloc, realloc, posix_memalign and free
+    // as well, so blocks it took before keep going back to free.
+    SetMagickMemoryMethods(MagickHolen, MagickVergroessern, MagickFreigeben);
+    SetMagickAlignedMemoryMethods(MagickAusgerichtetHolen, MagickFreigeben);
+    Magick::InitializeMagick(programm);
+    // No pixel cache on disk: a cache beyond the memory the library may use
+    // fails as a memory error, where it wrote gigabytes for seconds (and
+    // left them when the process was ended).
+    SetMagickResourceLimit(DiskResource, 0);
+    magickTempOrdner = tempOrdner;
+    ExceptionInfo* exc = AcquireExceptionInfo();
+    SetImageRegistry(StringRegistryType, "temporary-path", QFile::encodeName(tempOrdner).constData(), exc);
+    DestroyExceptionInfo(exc);
+}
 
 QString MagickSignatur(const QByteArray& daten)
 {
@@ -532,6 +644,8 @@ bool MagickDekodieren(const QByteArray& daten, const QString& hinweis, TGearDoku
         fehler = QStringLiteral("Das Dateiformat %1 wird nicht unterstützt.").arg(coder);
         return false;
     }
+    if (!MagickTempOrdnerBereit(fehler))
+        return false;
     std::vector<Magick::Image> bilder;
     TMonitor monitor{&fs, QThread::currentThreadId()};
     try {
@@ -541,8 +655,12 @@ bool MagickDekodieren(const QByteArray& daten, const QString& hinweis, TGearDoku
         MagickCore::CopyMagickString(info->magick, coder.toLatin1().constData(), MaxTextExtent);
         MagickCore::SetImageInfoProgressMonitor(info, Monitor, &monitor);
         TMagickSpeicherGrenze grenze;
-        if (!PixelSpeicherReicht(info, daten, fehler))
+        bool bekannt = false;
+        if (!PixelSpeicherReicht(info, daten, fehler, bekannt))
             return false;
+        std::optional<TGearSpeicherRahmen> ohnePing;
+        if (!bekannt)
+            ohnePing.emplace(OhnePingBudget);
         grenze.Erneuern();
         const Magick::Blob blob(daten.constData(), size_t(daten.size()));
         try {
@@ -579,12 +697,8 @@ bool MagickDekodieren(const QByteArray& daten, const QString& hinweis, TGearDoku
         if (dok.typ.isEmpty())
             dok.typ = coder;
         dok.kompression = KompressionsText(erstes->compression);
-    } catch (const Magick::Exception& e) {
-        fehler = QStringLiteral("Die Datei kann nicht gelesen werden (%1).").arg(QString::fromLocal8Bit(e.what()));
-        dok.seiten.clear();
-        return false;
     } catch (const std::exception& e) {
-        fehler = QStringLiteral("Die Datei kann nicht gelesen werden (%1).").arg(QString::fromLocal8Bit(e.what()));
+        fehler = MagickFehlerText(e, coder, true);
         dok.seiten.clear();
         return false;
     }
@@ -598,6 +712,8 @@ bool MagickKodieren(const TGearSeite& seite, const QString& coder, bool ascii, Q
         fehler = QStringLiteral("Es ist kein Bild vorhanden.");
         return false;
     }
+    if (!MagickTempOrdnerBereit(fehler))
+        return false;
     MagickCore::Image* img = AlsMagick(seite, fehler);
     if (!img)
         return false;
@@ -622,11 +738,8 @@ bool MagickKodieren(const TGearSeite& seite, const QString& coder, bool ascii, Q
             return false;
         }
         aus = QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length()));
-    } catch (const Magick::Exception& e) {
-        fehler = QStringLiteral("Die Datei kann nicht erzeugt werden (%1).").arg(QString::fromLocal8Bit(e.what()));
-        return false;
     } catch (const std::exception& e) {
-        fehler = QStringLiteral("Die Datei kann nicht erzeugt werden (%1).").arg(QString::fromLocal8Bit(e.what()));
+        fehler = MagickFehlerText(e, coder, false);
         return false;
     }
     return true;

@@ -6,6 +6,14 @@
 // The general coder on ImageMagick for every format we do not code
 // ourselves. It is only handed bytes, never a file name.
 
+// Sets ImageMagick up as the program runs it, once, before anything else
+// uses the library and before other threads start: our allocation hooks
+// (which hold each read to its memory budget), no pixel cache on disk, and
+// temporary files only in tempOrdner, the program's private temporary
+// folder (made when a read needs it). The program, its tests and the fuzz
+// targets all call this.
+void MagickEinrichten(const char* programm, const QString& tempOrdner);
+
 // hinweis is the coder to try when the bytes' signature does not name one
 // (e.g. "PICT", "TGA"); the signature wins where ImageMagick knows it. Only
 // raster coders of an allow list are used. Pixels that are not opaque are

@@ -39,7 +39,6 @@ struct TPngLeser {
 
 struct TPngSchreiber {
     QByteArray* aus = nullptr;
-    QString fehler;
     std::vector<png_color> palette;
 };
 
@@ -62,11 +61,8 @@ void LeseFehler(png_structp png, png_const_charp text)
     png_longjmp(png, 1);
 }
 
-void SchreibFehler(png_structp png, png_const_charp text)
+void SchreibFehler(png_structp png, png_const_charp)
 {
-    auto* s = static_cast<TPngSchreiber*>(png_get_error_ptr(png));
-    if (s->fehler.isEmpty())
-        s->fehler = QString::fromUtf8(text);
     png_longjmp(png, 1);
 }
 
@@ -325,7 +321,7 @@ bool PngDekodieren(const QByteArray& daten, TGearSeite& seite, QString& fehler, 
         fehler = l.fertigeMeldung || l.fehler.startsWith(QLatin1String("Die ")) || l.fehler.startsWith(QLatin1String("Das ")) ||
                 GearSpeicherFehler(l.fehler)
             ? l.fehler
-            : QStringLiteral("Die PNG-Datei ist beschädigt (%1).").arg(l.fehler);
+            : QStringLiteral("Die PNG-Datei ist beschädigt.");   // libpng's own text is English
         return false;
     }
     if (l.bild.format() == QImage::Format_Indexed8)
@@ -381,7 +377,7 @@ bool PngKodieren(const TGearSeite& seite, QByteArray& aus, QString& fehler, cons
     const bool ok = SchreibenRoh(png, info, bild, bits, farbtyp, s, fs);
     png_destroy_write_struct(&png, &info);
     if (!ok) {
-        fehler = QStringLiteral("Die PNG-Datei kann nicht erzeugt werden (%1).").arg(s.fehler);
+        fehler = QStringLiteral("Die PNG-Datei kann nicht erzeugt werden.");
         return false;
     }
     aus = std::move(puffer);

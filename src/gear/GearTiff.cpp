@@ -15,6 +15,8 @@ struct TSpeicher {
     const QByteArray* lesen = nullptr;
     QByteArray* schreiben = nullptr;
     qint64 pos = 0;
+    // libtiff's first error. Only whether there was one counts: its text is
+    // English, and the user reads ours.
     QString fehler;
     // Collects the codec's warnings while raw fax rows are decoded.
     QStringList* warnungen = nullptr;
@@ -429,7 +431,7 @@ bool RgbaLesen(TIFF* tif, int w, int h, uint16_t orientierung, TGearSeite& seite
 {
     char text[1024] = {};
     if (!TIFFRGBAImageOK(tif, text)) {
-        fehler = QStringLiteral("Diese TIFF-Variante wird nicht unterstützt (%1).").arg(QString::fromUtf8(text));
+        fehler = QStringLiteral("Diese TIFF-Variante wird nicht unterstützt.");
         return false;
     }
     QImage bild = GearNeuesBild(w, h, QImage::Format_BGR888, fehler);
@@ -453,7 +455,7 @@ bool RgbaLesen(TIFF* tif, int w, int h, uint16_t orientierung, TGearSeite& seite
             ++erreicht;
         }
         if (erreicht == 0) {
-            fehler = QStringLiteral("Die TIFF-Datei ist beschädigt (%1).").arg(s.fehler);
+            fehler = QStringLiteral("Die TIFF-Datei ist beschädigt.");
             return false;
         }
         seite.beschaedigt = true;
@@ -546,7 +548,7 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
             const uint8_t* q = quelle.Zeile(y, uint16_t(d));
             if (!q) {
                 if (y == 0) {
-                    fehler = QStringLiteral("Die TIFF-Datei ist beschädigt oder unvollständig (%1).").arg(s.fehler);
+                    fehler = QStringLiteral("Die TIFF-Datei ist beschädigt oder unvollständig.");
                     return false;
                 }
                 erreicht = y;
@@ -660,7 +662,7 @@ public:
         m_speicher.lesen = &m_daten;
         m_tif = ::Oeffnen(m_speicher, "r");
         if (!m_tif) {
-            fehler = QStringLiteral("Die TIFF-Datei ist beschädigt (%1).").arg(m_speicher.fehler);
+            fehler = QStringLiteral("Die TIFF-Datei ist beschädigt.");
             return false;
         }
         m_anzahl = std::clamp(int(TIFFNumberOfDirectories(m_tif)), 1, 100000);
@@ -671,7 +673,7 @@ public:
     {
         m_speicher.fehler.clear();
         if (index < 0 || index >= m_anzahl || !TIFFSetDirectory(m_tif, tdir_t(index))) {
-            fehler = QStringLiteral("Die Seite %1 der TIFF-Datei ist beschädigt (%2).").arg(index + 1).arg(m_speicher.fehler);
+            fehler = QStringLiteral("Die Seite %1 der TIFF-Datei ist beschädigt.").arg(index + 1);
             return false;
         }
         uint16_t k = 0;
@@ -765,7 +767,7 @@ bool TiffKodieren(const TGearSeite& seite, int kompression, bool g3ZweiD, QByteA
     s.schreiben = &puffer;
     TIFF* tif = Oeffnen(s, "w");
     if (!tif) {
-        fehler = QStringLiteral("Die TIFF-Datei kann nicht erzeugt werden (%1).").arg(s.fehler);
+        fehler = QStringLiteral("Die TIFF-Datei kann nicht erzeugt werden.");
         return false;
     }
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(w));
@@ -847,7 +849,7 @@ bool TiffKodieren(const TGearSeite& seite, int kompression, bool g3ZweiD, QByteA
         ok = TIFFWriteDirectory(tif) != 0;
     TIFFClose(tif);
     if (!ok || !s.fehler.isEmpty()) {
-        fehler = QStringLiteral("Die TIFF-Datei kann nicht erzeugt werden (%1).").arg(s.fehler);
+        fehler = QStringLiteral("Die TIFF-Datei kann nicht erzeugt werden.");
         return false;
     }
     aus = std::move(puffer);

@@ -2,6 +2,7 @@
 #include "PixelTestnaht.h"
 #include "Bildspeicher.h"
 #include "Runden.h"
+#include "Vektorklone.h"
 #include "Zeilenbaender.h"
 #include <cfloat>
 #include <cmath>
@@ -257,7 +258,7 @@ typedef uint8_t V8b __attribute__((vector_size(8)));
 // First pass: source rows y0..y1 into the intermediate rows of the new width.
 // Eight rows go together: their pixels are laid side by side (pixel, row,
 // channel), so each weight multiplies 24 values at once.
-__attribute__((target_clones("avx2", "default"))) void
+VEKTORKLONE void
 Waagrecht(const TBitmap& quelle, const std::vector<TListe>& spalten, uint8_t* mitte, size_t mitteZeile, int y0,
           int y1)
 {
@@ -302,7 +303,7 @@ Waagrecht(const TBitmap& quelle, const std::vector<TListe>& spalten, uint8_t* mi
 
 // Second pass: destination rows y0..y1, each the weighted sum of whole
 // intermediate rows (integer sums, so the order of the rows does not matter).
-__attribute__((target_clones("avx2", "default"))) void
+VEKTORKLONE void
 Senkrecht(const uint8_t* mitte, size_t mitteZeile, const std::vector<TListe>& zeilen, uint8_t* zielBits,
           qsizetype stride, int y0, int y1)
 {

@@ -2,6 +2,7 @@
 #include "PixelTestnaht.h"
 #include "Bildspeicher.h"
 #include "Runden.h"
+#include "Vektorklone.h"
 #include "Zeilenbaender.h"
 #include <cfloat>
 #include <cmath>
@@ -98,14 +99,14 @@ template <class T> void FaltenAllgemein(const T* const* q, const float* w, int a
         ziel[k] = SpalteGenau(q, w, abgriffe, k);
 }
 
-__attribute__((target_clones("avx2", "default"))) void Falten(const double* const* q, const float* w, int abgriffe,
-                                                               float* __restrict ziel, size_t anzahl)
+VEKTORKLONE void Falten(const double* const* q, const float* w, int abgriffe, float* __restrict ziel,
+                        size_t anzahl)
 {
     FaltenAllgemein(q, w, abgriffe, ziel, anzahl);
 }
 
-__attribute__((target_clones("avx2", "default"))) void Falten(const float* const* q, const float* w, int abgriffe,
-                                                               float* __restrict ziel, size_t anzahl)
+VEKTORKLONE void Falten(const float* const* q, const float* w, int abgriffe, float* __restrict ziel,
+                        size_t anzahl)
 {
     FaltenAllgemein(q, w, abgriffe, ziel, anzahl);
 }

@@ -77,7 +77,10 @@ class TSpeicherfensterWaechter {
 public:
     TSpeicherfensterWaechter()
         : m_dialog([this](QWidget* d) {
-              gespeichert = qobject_cast<TfrmSpeichern*>(d) != nullptr;
+              // Once open stays open: a message box after the save window
+              // must not hide it.
+              if (qobject_cast<TfrmSpeichern*>(d))
+                  gespeichert = true;
               if (auto* dialog = qobject_cast<QDialog*>(d))
                   dialog->reject();
           })

@@ -232,6 +232,21 @@ TEST_F(KommandozeileTest, UnlesbareDateiMitFremderEndung_FehlerbildUndMeldungMit
     EXPECT_TRUE(fallen.texte.first().contains(QStringLiteral("notiz.txt"))) << qPrintable(fallen.texte.first());
 }
 
+TEST_F(KommandozeileTest, UnlesbareDateiMitBildendung_MeldungNurAufDeutsch)
+{
+    // A text file named as a WebP picture goes to the imaging library, whose
+    // own reason is English; the user reads the German one.
+    const QString pfad = O(QStringLiteral("c.webp"));
+    DateiSchreiben(pfad, "kein Bild, nur Text");
+    TMeldungsFaenger faenger;
+    f->KommandozeileVerarbeiten({pfad});
+    EXPECT_EQ(f->OriginalBild.Width(), 128);   // the error picture
+    ASSERT_EQ(faenger.texte.size(), 1);
+    EXPECT_EQ(faenger.texte.first(), QStringLiteral("Die Datei „%1“ kann nicht angezeigt werden: ihr Inhalt ist kein "
+                                                    "lesbares Bild.\n\nDie WEBP-Datei ist beschädigt oder unvollständig.")
+                                         .arg(pfad));
+}
+
 // ---- Dropped files ------------------------------------------------------------
 
 namespace {

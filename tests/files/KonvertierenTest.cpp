@@ -368,7 +368,7 @@ TEST_F(KonvertierenTest, UnlesbareQuelle_WirdUebersprungenUndGemeldet)
 {
     const QString gut = Bild(QStringLiteral("gut.png"), 32, 32);
     const QString kaputt = quellen + QStringLiteral("/kaputt.png");
-    DateiSchreiben(kaputt, QByteArray("\x89PNG\r\n\x1a\nkein Bild", 19));
+    DateiSchreiben(kaputt, QByteArrayLiteral("\x89PNG\r\n\x1a\nkein Bild"));
     const QString fehlt = quellen + QStringLiteral("/fehlt.png");
     const QString danach = Bild(QStringLiteral("danach.bmp"), 10, 10, "BMP");
     const QByteArray kaputtVorher = DateiBytes(kaputt);

@@ -11,6 +11,7 @@
 #include "gear/GearHilfen.h"
 #include "gear/GearTiff.h"
 #include "gear/GearTestnaht.h"
+#include "pixelops/Sanitizer.h"
 #include <QElapsedTimer>
 #include <tiffio.h>
 #include <gtest/gtest.h>
@@ -324,6 +325,9 @@ TEST(GearFormate, G4IstEchtesGruppe4UndNichtG3)
 
 TEST(GearFormate, G4OhneEndeDasBeiJederBreiteLiestBleibtSchnell)
 {
+    if (ZELVANO_TSAN)
+        GTEST_SKIP() << "Unter ThreadSanitizer dekodiert der Faxleser rund dreißigmal langsamer (20 s statt 0,7 s), "
+                        "weit über die 5 s dieses Tests";
     // Only V0 codes: every row repeats the white row above at any width,
     // and no end mark follows. The search over every width decoded all
     // 48,000 rows at each of them, 15 s here, minutes for a larger file.

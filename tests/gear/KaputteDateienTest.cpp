@@ -7,15 +7,22 @@
 #include "Global.h"
 #include "gear/GearHilfen.h"
 #include "TestHilfen.h"
+#include "IocaMuster.h"
 #include "gear/GearTestnaht.h"
+#include "pixelops/Sanitizer.h"
 #include <gtest/gtest.h>
 #include <Magick++.h>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QRegularExpression>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <malloc.h>
+#include <omp.h>
+#include <thread>
 #include <sys/resource.h>
 #include <zlib.h>
 #include <limits>
@@ -113,11 +120,8 @@ std::vector<TQuelle> Quellen()
     q.push_back({QStringLiteral("klein.g4"), eigen(sw, 262170)});
     q.push_back({QStringLiteral("klein.brk"), QByteArray(128, '\0') + g3});
     q.push_back({QStringLiteral("verlustfrei.jpg"), eigen(farbig, 21, 1813)});
-    QByteArray ioca("\x70\x00\x91\x01\xFF\x94\x09\x00\x07\xD0\x07\xD0\x00\x10\x00\x04\x95\x02\x03\x01\x96\x01\x01"
-                    "\xFE\x92\x00\x08",
-                    29);
-    ioca += QByteArray("\xF0\x0F\x0F\xF0\xAA\x55\x55\xAA\x93\x00\x71\x00", 12);
-    q.push_back({QStringLiteral("klein.ica"), ioca});
+    q.push_back({QStringLiteral("klein.ica"),
+                 IocaSegment(16, 4, 0x03, QByteArrayLiteral("\xF0\x0F\x0F\xF0\xAA\x55\x55\xAA"))});
     for (const char* muster : {"testbild.gif", "testbild.jpg", "testbild.png", "testbild.tif", "dreiseiten.tif",
                                "palette8.png", "mono1.png"})
         q.push_back({QString::fromLatin1(muster), DateiBytes(MusterPfad(QString::fromLatin1(muster)))});
@@ -189,6 +193,18 @@ struct TGrenze {
     ~TGrenze() { GearSpeicherGrenzeSetzen(0); }
 };
 
+// Whether a message is free of the libraries' own (English) texts: their
+// words, and ImageMagick's source locations.
+bool OhneBibliothekstext(const QString& text)
+{
+    static const QRegularExpression englisch(
+        QStringLiteral("@ error/|\\b(the|of|is|not|too|no|data|file|image|error|invalid|bogus|corrupt|unsupported|"
+                       "premature|unknown|missing|exceeds|insufficient|cannot|unable|failed|wrong|incorrect|"
+                       "unexpected|marker|read|end|width|height|length|size)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return !englisch.match(text).hasMatch();
+}
+
 TEST(KaputteDateien, JedeGibtBildOderFehlerbildOhneAbsturzUndRechtzeitig)
 {
     // A budget of 256 MB: a declared size beyond it is refused rather than
@@ -198,7 +214,10 @@ TEST(KaputteDateien, JedeGibtBildOderFehlerbildOhneAbsturzUndRechtzeitig)
     ASSERT_GE(quellen.size(), size_t(30));
     const QString ordner = FrischerOrdner(QStringLiteral("kaputt"));
     const QImage fehlerBild = FehlerBild().convertToFormat(QImage::Format_BGR888);
+    // ThreadSanitizer slows the decoders up to thirtyfold; a hang still shows.
+    const qint64 zeitgrenze = ZELVANO_TSAN ? 60000 : 5000;
     int dateien = 0, fehlerbilder = 0;
+    QStringList englisch;
     for (const TQuelle& q : quellen) {
         if (q.daten.isEmpty())
             continue;   // a format this ImageMagick cannot write
@@ -213,11 +232,14 @@ TEST(KaputteDateien, JedeGibtBildOderFehlerbildOhneAbsturzUndRechtzeitig)
             for (int s = 2; s <= std::min(gear.PageCount(), 3); ++s)
                 gear.SetPage(s);
             const qint64 ms = uhr.elapsed();
-            EXPECT_LT(ms, 5000) << q.name.toStdString() << " Variante " << nr;
+            EXPECT_LT(ms, zeitgrenze) << q.name.toStdString() << " Variante " << nr;
             ASSERT_GT(gear.ImageWidth(), 0) << q.name.toStdString() << " Variante " << nr;
             ASSERT_GT(gear.ImageHeight(), 0) << q.name.toStdString() << " Variante " << nr;
             if (gear.Picture().convertToFormat(QImage::Format_BGR888) == fehlerBild)
                 ++fehlerbilder;
+            // What the user reads about the file is German.
+            if (gear.ErrCount() > 0 && !OhneBibliothekstext(gear.LetzterFehler()) && !englisch.contains(gear.LetzterFehler()))
+                englisch << gear.LetzterFehler();
             ++dateien;
             ++nr;
         }
@@ -226,6 +248,7 @@ TEST(KaputteDateien, JedeGibtBildOderFehlerbildOhneAbsturzUndRechtzeitig)
     // that give the error picture.
     EXPECT_GT(fehlerbilder, dateien / 10);
     EXPECT_LT(fehlerbilder, dateien);
+    EXPECT_TRUE(englisch.isEmpty()) << englisch.size() << " Meldungen:\n" << englisch.join(QLatin1Char('\n')).toStdString();
 }
 
 // ---- Declared sizes beyond the memory ----------------------------------------
@@ -314,8 +337,7 @@ TEST(KaputteDateien, RiesigeAngabeWirdInJedemFormatMitMeldungAbgelehnt)
             EXPECT_TRUE(meldung.startsWith(QStringLiteral("Für dieses Bild reicht der Arbeitsspeicher nicht: es braucht ")))
                 << f.name << ": " << meldung.toStdString();
         else
-            EXPECT_TRUE(meldung.contains(QStringLiteral("unvollständig")) || meldung.contains(QStringLiteral("zu wenig Bilddaten"))
-                        || meldung.contains(QStringLiteral("insufficient image data")))
+            EXPECT_TRUE(meldung.contains(QStringLiteral("unvollständig")) || meldung.contains(QStringLiteral("zu wenig Bilddaten")))
                 << f.name << ": " << meldung.toStdString();
         // Nothing of the size was kept.
         EXPECT_LT(BelegterSpeicher() - vorher, qint64(16) << 20) << f.name;
@@ -327,7 +349,7 @@ TEST(KaputteDateien, PsdEbenenMitRiesigenAngabenWerdenAbgelehnt)
     // Layers whose declared sizes multiply beyond 64 bits (a fuzzer's find:
     // the memory check's product overflowed, which the sanitizers of the
     // fuzz build report). Refused by the memory check or by ImageMagick's
-    // own limits, whichever sees the sizes first.
+    // own limits, whichever sees the sizes first, with the memory message.
     const QByteArray psd = QByteArray::fromBase64(
         "OEJQUwABAAAAAAAAAAMAAAAQAAAAGAAIAAMAAAAAAAAAHDhCSU0D7QAAAAAAEAAAAAEAAQABAAAAAQABAAEAAAQRAAAECgABAAAA"
         "REZIU01pbmNoby1XMwADAAAAAAFbAAEAAAEiAAIAAAFKOEJJTW5vcm3/AAEAAAAADAAAAAAAAAAAAkwxAAACeJz7////3/9vBRkY"
@@ -353,8 +375,7 @@ TEST(KaputteDateien, PsdEbenenMitRiesigenAngabenWerdenAbgelehnt)
     TGear g;
     g.LoadImage(pfad);
     EXPECT_GT(g.ErrCount(), 0);
-    EXPECT_TRUE(g.LetzterFehler().startsWith(QStringLiteral("Für dieses Bild reicht der Arbeitsspeicher nicht"))
-                || g.LetzterFehler().contains(QStringLiteral("exceeds limit")))
+    EXPECT_TRUE(g.LetzterFehler().startsWith(QStringLiteral("Für dieses Bild reicht der Arbeitsspeicher nicht")))
         << g.LetzterFehler().toStdString();
 }
 
@@ -533,6 +554,125 @@ TEST(KaputteDateien, SpeicherMeldungBeiGroessterAngabe)
     fehler.clear();
     EXPECT_FALSE(GearPuffer(puffer, qint64(1) << 62, fehler));
     EXPECT_TRUE(fehler.contains(QStringLiteral("es braucht 8796093022208 MB"))) << fehler.toStdString();
+}
+
+// ---- Files ImageMagick cannot ping, and its worker threads --------------------
+
+// A PICT whose ping fails: after its 24 x 16 frame comes a clipping
+// rectangle of breite x hoehe, for which the reader builds and clears the
+// canvas, and then a pattern of an unknown type, where ping and read stop.
+QByteArray PictOhnePing(int breite, int hoehe)
+{
+    QByteArray d = QByteArray(512, '\0')
+        + QByteArray::fromHex("0000" "0000000000100018" "001102ff" "0c00fffe0000000000000000000000000000" "00100018"
+                              "00000000" "0001000a00000000" "00000000" "00120003" "0000000000000000" "00ff");
+    Be16(d, 512 + 48, uint32_t(hoehe));
+    Be16(d, 512 + 50, uint32_t(breite));
+    return d;
+}
+
+// ImageMagick's temporary files ("magick-…") in the process's temporary
+// folder and in the program's own one.
+QStringList MagickDateien()
+{
+    QStringList namen;
+    for (const QString& ordner : {QDir::tempPath(), TempOrdnerPfad()})
+        for (const QString& name : QDir(ordner).entryList({QStringLiteral("magick-*")}, QDir::Files))
+            namen << ordner + QLatin1Char('/') + name;
+    return namen;
+}
+
+TEST(KaputteDateien, UnpingbarerRiesigerRahmenWirdSofortUndOhneTemporaereDateiAbgelehnt)
+{
+    // 15,000 x 8,500 pixels lie within ImageMagick's limits of size and area
+    // but beyond the memory it may use: the canvas went into a cache file of
+    // a gigabyte, for seconds. 4,000 x 4,000 fits that memory, but a file
+    // whose ping fails is read under a small fixed budget, whatever the
+    // machine has.
+    const QString ordner = FrischerOrdner(QStringLiteral("ohneping"));
+    for (const auto& [breite, hoehe] : {std::pair{15000, 8500}, std::pair{4000, 4000}}) {
+        SCOPED_TRACE(breite);
+        const QString pfad = ordner + QStringLiteral("/rahmen.pct");
+        DateiSchreiben(pfad, PictOhnePing(breite, hoehe));
+        // Watched while the file is read, not only after it.
+        std::atomic<bool> fertig{false};
+        QStringList gesehen;
+        std::thread waechter([&] {
+            while (!fertig) {
+                for (const QString& name : MagickDateien())
+                    if (!gesehen.contains(name))
+                        gesehen << name;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        TGear g;
+        QElapsedTimer uhr;
+        uhr.start();
+        g.LoadImage(pfad);
+        const qint64 ms = uhr.elapsed();
+        fertig = true;
+        waechter.join();
+        EXPECT_LT(ms, 1000);
+        EXPECT_GT(g.ErrCount(), 0);
+        EXPECT_TRUE(g.LetzterFehler().startsWith(QStringLiteral("Für dieses Bild reicht der Arbeitsspeicher nicht")))
+            << g.LetzterFehler().toStdString();
+        EXPECT_TRUE(gesehen.isEmpty()) << gesehen.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(MagickDateien().isEmpty());
+    }
+}
+
+// One of ImageMagick's parallel loops, as its filters and coders run them:
+// its second thread asks the library for 256 MB. Only atomics are shared,
+// as the worker threads' start is not seen by a race detector.
+std::atomic<int> schleifeBekommen{0}, schleifeVerweigert{0};
+
+void GrosserBlockInParallelerSchleife()
+{
+#pragma omp parallel num_threads(2)
+    if (omp_get_thread_num() == 1) {
+        void* p = MagickCore::AcquireMagickMemory(size_t(256) << 20);
+        (p ? schleifeBekommen : schleifeVerweigert)++;
+        MagickCore::RelinquishMagickMemory(p);
+    }
+}
+
+TEST(KaputteDateien, HilfsfaedenVonImageMagickBleibenImBudgetDesLesens)
+{
+    // ImageMagick allocates on the threads of its parallel loops too. While
+    // a file is read, a block asked for on such a thread beyond what the
+    // read's budget has left is refused as on the reading thread, and the
+    // load fails with the memory message. Here the progress report of the
+    // read runs such a loop.
+    const QString pfad = FrischerOrdner(QStringLiteral("faeden")) + QStringLiteral("/gruen.pcx");
+    Magick::Image pcx(Magick::Geometry(64, 48), Magick::Color("green"));
+    pcx.write(pfad.toStdString());
+    schleifeBekommen = schleifeVerweigert = 0;
+    TGear g;
+    g.SetStatusEvent(true);
+    bool imLesen = false;
+    QObject::connect(&g, &TGear::OnStatusEvent, [&](int& prozent) {
+        if (prozent > 0 && prozent < 100 && !imLesen) {
+            imLesen = true;
+            GrosserBlockInParallelerSchleife();
+        }
+    });
+    {
+        const TGrenze grenze(qint64(64) << 20);
+        g.LoadImage(pfad);
+    }
+    ASSERT_TRUE(imLesen);
+    EXPECT_EQ(schleifeBekommen, 0);
+    EXPECT_EQ(schleifeVerweigert, 1);
+    EXPECT_GT(g.ErrCount(), 0);
+    EXPECT_TRUE(GearSpeicherFehler(g.LetzterFehler())) << g.LetzterFehler().toStdString();
+
+    // Outside a read such a loop is not held, and the file loads.
+    schleifeBekommen = schleifeVerweigert = 0;
+    GrosserBlockInParallelerSchleife();
+    EXPECT_EQ(schleifeBekommen, 1);
+    g.SetStatusEvent(false);
+    g.LoadImage(pfad);
+    EXPECT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
 }
 
 } // namespace

@@ -489,4 +489,16 @@ TEST(WieAndereLeser, EpsOhneShowpageWirdGezeichnet)
         }
 }
 
+TEST(WieAndereLeser, EpsMitPostscriptFehlerMeldetNurDeutsch)
+{
+    if (!Vorhanden(QStringLiteral("gs")))
+        GTEST_SKIP() << "Ghostscript fehlt";
+    const QString pfad = FrischerOrdner(QStringLiteral("epsfehler")) + QStringLiteral("/f.eps");
+    // Ghostscript stops on the undefined name and prints its own English report.
+    DateiSchreiben(pfad, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 20 20\nkeinbefehl\nshowpage\n");
+    QString fehler;
+    EXPECT_TRUE(Laden(pfad, &fehler).isNull());
+    EXPECT_EQ(fehler.toStdString(), "Ghostscript kann die EPS-Datei nicht zeichnen.");
+}
+
 } // namespace

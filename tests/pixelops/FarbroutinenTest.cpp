@@ -206,9 +206,13 @@ TEST(EinfaerbenTest, Schwellwert128)
 TEST(EinfaerbenTest, GleichDerLiteralenRechnung)
 {
     unsigned saat = 300;
-    for (auto [g, i, s, w] : {std::array{0, 128, 0, 255}, {100, 255, 20, 200}, {200, 10, 100, 30}, {0, 255, 255, 77}})
+    for (const std::array<int, 4>& f : {std::array{0, 128, 0, 255}, {100, 255, 20, 200}, {200, 10, 100, 30},
+                                        {0, 255, 255, 77}}) {
+        // Plain copies: not every compiler lets a lambda capture structured bindings.
+        const int g = f[0], i = f[1], s = f[2], w = f[3];
         Vergleichen([&](TBitmap& b, int t) { BitmapEinfaerben(b, 0x2080C0, g, uint8_t(i), s, w, t); },
                     [&](TBitmap& b) { RefEinfaerben(b, 0x2080C0, g, uint8_t(i), s, w); }, saat++);
+    }
 }
 
 // ---- Colourising ----

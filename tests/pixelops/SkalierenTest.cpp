@@ -4,6 +4,7 @@
 #include "pixelops/Bitmap_QuickSkalieren.h"
 #include "pixelops/Bitmap_Skalieren.h"
 #include "pixelops/PixelTestnaht.h"
+#include "pixelops/Sanitizer.h"
 #include <gtest/gtest.h>
 #include <cmath>
 
@@ -253,6 +254,9 @@ TEST(Skalieren, EinzeiligeQuelleUndZielWerdenNormalSkaliert)
 
 TEST(Skalieren, FehlschlagLaesstDasBildUnveraendertUndMeldetEinmal)
 {
+    if (ZELVANO_ASAN || ZELVANO_TSAN)
+        GTEST_SKIP() << "Unter AddressSanitizer und ThreadSanitizer beendet ein operator new, dem der Speicher "
+                        "fehlt, den Prozess, statt std::bad_alloc zu werfen";
     TMelder melder;
     std::mt19937 z(2);
     const TBitmap a = ZufallsBitmap(20, 10, z);
