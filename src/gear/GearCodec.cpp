@@ -186,7 +186,7 @@ bool GearDekodieren(const QByteArray& daten, const QString& endung, TGearDokumen
         dok.kompression = QStringLiteral("LZW");
         return true;
     case TSignatur::Tiff:
-        if (!TiffDekodieren(daten, dok, fehler, fortschritt))
+        if (!TiffDekodieren(daten, dok, fehler, fortschritt, hintergrund))
             return false;
         dok.typ = QStringLiteral("TIFF");
         return true;

@@ -424,6 +424,32 @@ bool Orientieren(QImage& bild, uint16_t orientierung, QRect& luecke, QString& fe
     return true;
 }
 
+// Whether the sample after a pixel's colour samples is alpha, and of which
+// kind. As ImageMagick reads TIFF, every extra sample there is alpha, also
+// one the file leaves unspecified or declares nowhere (libtiff then defaults
+// it to unspecified); only associated alpha is premultiplied.
+enum class TAlpha { Keine, Gerade, Vormultipliziert };
+
+TAlpha AlphaArt(TIFF* tif, uint16_t spp, int kanaele)
+{
+    if (spp <= kanaele)
+        return TAlpha::Keine;
+    uint16_t anzahl = 0;
+    uint16_t* arten = nullptr;
+    const bool vormultipliziert = TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &anzahl, &arten) && anzahl > 0
+        && arten && arten[0] == EXTRASAMPLE_ASSOCALPHA;
+    return vormultipliziert ? TAlpha::Vormultipliziert : TAlpha::Gerade;
+}
+
+// A premultiplied sample made straight again (a level up to hoechster), so
+// that the page is laid on the background as straight alpha is: c·a as
+// stored plus the background's share. Where a is 0 the colour counts for
+// nothing.
+inline uint8_t Entmultipliziert(uint8_t v, uint8_t a, int hoechster)
+{
+    return a == 0 ? v : uint8_t(std::min(hoechster, (v * 255 + a / 2) / a));
+}
+
 // libtiff's RGBA reader turns only within the four unturned corners; asked
 // for the file's own orientation it keeps the stored order, and Orientieren
 // turns that as it turns the scanline path.
@@ -478,7 +504,7 @@ bool RgbaLesen(TIFF* tif, int w, int h, uint16_t orientierung, TGearSeite& seite
 }
 
 bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fehler, TSpeicher& s,
-                const TFortschritt& fs, int von, int bis)
+                const TFortschritt& fs, int von, int bis, QRgb hintergrund)
 {
     uint32_t w = 0, h = 0;
     if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &w) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &h) || !w || !h) {
@@ -505,40 +531,51 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
     TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &tinten);
     const bool gleitkomma = format == SAMPLEFORMAT_IEEEFP && bits == 32;
     const bool grau = photo == PHOTOMETRIC_MINISWHITE || photo == PHOTOMETRIC_MINISBLACK;
-    const bool pal = photo == PHOTOMETRIC_PALETTE && spp == 1 && bits <= 8;
     const bool ycbcrJpeg = photo == PHOTOMETRIC_YCBCR && kompression == COMPRESSION_JPEG && bits == 8 && spp == 3;
     const bool rgb = (photo == PHOTOMETRIC_RGB && spp >= 3) || ycbcrJpeg;
     const bool cmyk = photo == PHOTOMETRIC_SEPARATED && tinten == INKSET_CMYK && spp >= 4;
     const bool lab = (photo == PHOTOMETRIC_CIELAB || photo == PHOTOMETRIC_ICCLAB) && spp >= 3 && (bits == 8 || bits == 16);
+    // Colour channels in the order stored; CMYK's black is kept apart and
+    // laid over the other three at the end; Lab is converted at the end.
+    const int kanaele = cmyk ? 4 : (rgb || lab) ? 3 : 1;
+    const TAlpha alphaArt = AlphaArt(tif, spp, kanaele);
+    const bool mitAlpha = alphaArt != TAlpha::Keine;
+    const bool pal = photo == PHOTOMETRIC_PALETTE && (spp == 1 || mitAlpha) && bits <= 8;
     const bool getrennt = planar == PLANARCONFIG_SEPARATE && spp > 1;
     const bool eigen = (grau || pal || rgb || cmyk || lab) && bits >= 1 && bits <= 32 && !(getrennt && ycbcrJpeg);
-    // Tiles that libtiff's RGBA reader shows as they are stay with it.
+    // Tiles that libtiff's RGBA reader shows as they are stay with it. Its
+    // alpha is not ours (it premultiplies straight RGB but not grey, and
+    // drops the alpha of CMYK and palettes), so tiles with alpha do not.
     const bool rgbaRichtig = (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16) && !gleitkomma && !lab
-        && !(rgb && bits < 8) && !(cmyk && bits != 8);
+        && !(rgb && bits < 8) && !(cmyk && bits != 8) && !mitAlpha;
     if (!eigen || (TIFFIsTiled(tif) && rgbaRichtig))
         return RgbaLesen(tif, int(w), int(h), orientierung, seite, fehler, s);
     if (ycbcrJpeg)
         TIFFSetField(tif, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
 
-    // Colour channels in the order stored; CMYK's black is kept apart and
-    // laid over the other three at the end; Lab is converted at the end.
-    const int kanaele = cmyk ? 4 : (rgb || lab) ? 3 : 1;
     QImage bild = GearNeuesBild(w, h, kanaele > 1 ? QImage::Format_BGR888 : QImage::Format_Indexed8, fehler);
     if (bild.isNull())
         return false;
     TZeilenQuelle quelle(tif, w);
-    std::vector<uint8_t> schwarz;
+    std::vector<uint8_t> schwarz, alpha;
     std::vector<uint16_t> labWerte;
     if (!quelle.Vorbereiten(fehler) || (cmyk && !GearPuffer(schwarz, qint64(w) * h, fehler))
-        || (lab && !GearPuffer(labWerte, qint64(w) * h * 3, fehler)))
+        || (lab && !GearPuffer(labWerte, qint64(w) * h * 3, fehler))
+        || (mitAlpha && !GearPuffer(alpha, qint64(w) * h, fehler)))
         return false;
+    // Rows never read stay opaque: the gap is filled on its own.
+    std::fill(alpha.begin(), alpha.end(), uint8_t(255));
     // Colour levels below 8 bits spread over 0..255; grey and palette keep
-    // their values, which are indices.
-    uint8_t pegel[256];
-    for (int i = 0; i < 256; ++i)
-        pegel[i] = uint8_t(kanaele > 1 && bits < 8 ? std::min(i, (1 << bits) - 1) * 255 / ((1 << bits) - 1) : i);
+    // their values, which are indices. Alpha levels always spread.
+    const int hoechster = bits < 8 ? (1 << bits) - 1 : 255;
+    uint8_t pegel[256], alphaPegel[256];
+    for (int i = 0; i < 256; ++i) {
+        alphaPegel[i] = uint8_t(std::min(i, hoechster) * 255 / hoechster);
+        pegel[i] = kanaele > 1 ? alphaPegel[i] : uint8_t(i);
+    }
     const int proben = getrennt ? 1 : spp;
-    const int durchgaenge = getrennt ? kanaele : 1;
+    // Separate samples: a pass per colour plane, then one for the alpha plane.
+    const int durchgaenge = getrennt ? kanaele + (mitAlpha ? 1 : 0) : 1;
     TFortschrittsBand band(fs, von, bis, int(h) * durchgaenge);
     // Rows from here on were never read: a strip or tile that fails part-way
     // ends the picture there.
@@ -555,7 +592,11 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
                 break;
             }
             uint8_t* z = bild.scanLine(int(y));
-            if (kanaele == 1 && bits == 8 && proben == 1) {
+            uint8_t* a = mitAlpha ? alpha.data() + qint64(y) * w : nullptr;
+            if (d == kanaele) {
+                for (uint32_t x = 0; x < w; ++x)
+                    a[x] = alphaPegel[Probe(q, x, bits, gleitkomma)];
+            } else if (kanaele == 1 && bits == 8 && proben == 1) {
                 std::memcpy(z, q, w);
             } else if (kanaele == 1) {
                 for (uint32_t x = 0; x < w; ++x)
@@ -585,8 +626,30 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
                         *k = pegel[Probe(q, erste + qint64(x) * proben, bits, gleitkomma)];
                 }
             }
+            if (a && !getrennt)
+                for (uint32_t x = 0; x < w; ++x)
+                    a[x] = alphaPegel[Probe(q, kanaele + qint64(x) * proben, bits, gleitkomma)];
             if ((y & 63) == 0)
                 band.Zeile(int(d * h + y));
+        }
+    }
+    if (alphaArt == TAlpha::Vormultipliziert && !pal && !lab) {
+        // Made straight before any conversion, as ImageMagick does: CMYK's
+        // inks are premultiplied, not the colours they give. (A palette
+        // index and Lab's signed axes cannot be, and are taken as straight.)
+        for (uint32_t y = 0; y < erreicht; ++y) {
+            uint8_t* z = bild.scanLine(int(y));
+            const uint8_t* a = alpha.data() + qint64(y) * w;
+            for (uint32_t x = 0; x < w; ++x) {
+                if (kanaele == 1) {
+                    z[x] = Entmultipliziert(z[x], a[x], hoechster);
+                    continue;
+                }
+                for (int c = 0; c < 3; ++c)
+                    z[3 * x + c] = Entmultipliziert(z[3 * x + c], a[x], 255);
+                if (cmyk)
+                    schwarz[qint64(y) * w + x] = Entmultipliziert(schwarz[qint64(y) * w + x], a[x], 255);
+            }
         }
     }
     if (cmyk) {
@@ -637,10 +700,10 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
         seite.beschaedigt = true;
         seite.luecke = QRect(0, int(erreicht), int(w), int(h - erreicht));
     }
-    if (!Orientieren(bild, orientierung, seite.luecke, fehler))
-        return false;
     seite.bild = std::move(bild);
-    return true;
+    if (mitAlpha && !GearAlphaAufHintergrund(seite, alpha, hintergrund, fehler))
+        return false;
+    return Orientieren(seite.bild, orientierung, seite.luecke, fehler);
 }
 
 } // namespace
@@ -651,6 +714,7 @@ namespace {
 // cheap, the pixels are read only for the page asked for.
 class TTiffQuelle : public TGearSeitenQuelle {
 public:
+    explicit TTiffQuelle(QRgb hintergrund) : m_hintergrund(hintergrund) {}
     ~TTiffQuelle() override
     {
         if (m_tif)
@@ -677,7 +741,7 @@ public:
             return false;
         }
         uint16_t k = 0;
-        if (!SeiteLesen(m_tif, seite, k, fehler, m_speicher, fs, 0, 100))
+        if (!SeiteLesen(m_tif, seite, k, fehler, m_speicher, fs, 0, 100, m_hintergrund))
             return false;
         m_kompression = KompressionsText(k);
         return true;
@@ -689,13 +753,15 @@ private:
     TSpeicher m_speicher;
     TIFF* m_tif = nullptr;
     int m_anzahl = 1;
+    QRgb m_hintergrund;
 };
 
 } // namespace
 
-bool TiffDekodieren(const QByteArray& daten, TGearDokument& dok, QString& fehler, const TFortschritt& fs)
+bool TiffDekodieren(const QByteArray& daten, TGearDokument& dok, QString& fehler, const TFortschritt& fs,
+                    QRgb hintergrund)
 {
-    auto quelle = std::make_shared<TTiffQuelle>();
+    auto quelle = std::make_shared<TTiffQuelle>(hintergrund);
     if (!quelle->Oeffnen(daten, fehler) || !GearErsteSeite(quelle, dok, fehler, fs))
         return false;
     dok.kompression = quelle->m_kompression;

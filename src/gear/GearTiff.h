@@ -9,8 +9,10 @@
 // and leaves the others to dok.quelle, which decodes each when it is asked
 // for; bilevel, grey and palette pages keep their own depth. The orientation
 // tag decides the row and column order. A page whose strips cannot hold its
-// declared size is refused before anything is allocated.
-bool TiffDekodieren(const QByteArray& daten, TGearDokument& dok, QString& fehler, const TFortschritt& fs = {});
+// declared size is refused before anything is allocated. A page with an
+// alpha sample (straight or premultiplied) is laid on hintergrund.
+bool TiffDekodieren(const QByteArray& daten, TGearDokument& dok, QString& fehler, const TFortschritt& fs = {},
+                    QRgb hintergrund = qRgb(255, 255, 255));
 
 // kompression is a libtiff COMPRESSION_* value; g3ZweiD selects 2-D coding
 // for COMPRESSION_CCITTFAX3. The fax codings get bilevel data (min-is-white).

@@ -1,13 +1,16 @@
 // Transparent and half-transparent pixels of TGA, of the formats ImageMagick
-// decodes (PSD, SGI) and of GIF lie on the background colour the control is
-// given, within 1 of round(c·a + hg·(1−a)), as PNG's do; the page then says
-// it was transparent. Files without alpha keep their stored colours.
+// decodes (PSD, SGI), of GIF and of TIFF lie on the background colour the
+// control is given, within 1 of round(c·a + hg·(1−a)) (c·a stored as it is for
+// premultiplied alpha), as PNG's do; the page then says it was transparent.
+// Files without alpha keep their stored colours.
 #include "gear/Gear.h"
 #include "GifMuster.h"
 #include "TestHilfen.h"
 #include <gtest/gtest.h>
 #include <Magick++.h>
+#include <tiffio.h>
 #include <cmath>
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -340,6 +343,315 @@ TEST(Durchsicht, GifMitMehrAlsEinerPaletteZeigtDenHintergrund)
     TGear g;
     g.LoadImage(pfad);
     EXPECT_EQ(g.ImageBitsPerPixel(), 24);
+}
+
+// ---- TIFF ---------------------------------------------------------------------------
+
+// 40 x 20: the left third fully transparent, the middle half-transparent,
+// the right third opaque; the colours change from pixel to pixel.
+const int FW = 40, FH = 20;
+int TiffZone(int x) { return x < 13 ? 0 : x < 27 ? 1 : 2; }
+
+struct TTiffFall {
+    uint16_t photo = PHOTOMETRIC_RGB;
+    int bits = 8;
+    bool alpha = true;                    // an extra sample after the colours
+    int extra = EXTRASAMPLE_UNASSALPHA;   // its ExtraSamples value; -1: no such tag
+    bool getrennt = false, kacheln = false, gleitkomma = false;
+    bool deckend = false;                 // every alpha full
+
+    std::string Name() const
+    {
+        return "Photometrie " + std::to_string(photo) + ", " + std::to_string(bits) + (gleitkomma ? " Bit float" : " Bit")
+            + (alpha ? ", Extra " + std::to_string(extra) : ", ohne Alpha") + (getrennt ? ", Ebenen" : "")
+            + (kacheln ? ", Kacheln" : ", Streifen") + (deckend ? ", deckend" : "");
+    }
+};
+
+int Hoechster(int bits) { return bits < 8 ? (1 << bits) - 1 : 255; }
+int Farbproben(const TTiffFall& f)
+{
+    return f.photo == PHOTOMETRIC_RGB ? 3 : f.photo == PHOTOMETRIC_SEPARATED ? 4 : 1;
+}
+QRgb TiffKarte(int i) { return qRgb(255 - 13 * i, 40 + 11 * i, (90 * i) % 256); }
+int TiffIndex(int x, int y) { return (x + 2 * y) % 16; }
+
+// Channel k of a pixel as an 8-bit value the depth holds exactly.
+int TiffFarbe(const TTiffFall& f, int x, int y, int k)
+{
+    const int m = Hoechster(f.bits);
+    const int roh = x * 7 + y * 3 + k * 5 + (f.bits >= 8 ? x * 5 + k * 60 : 0);
+    return f.bits < 8 ? (roh % (m + 1)) * 255 / m : roh % 256;
+}
+
+int TiffAlpha(const TTiffFall& f, int x)
+{
+    if (f.deckend || !f.alpha)
+        return 255;
+    const int m = Hoechster(f.bits);
+    const int halb = f.bits < 8 ? (m + 1) / 2 * 255 / m : 128;
+    return TiffZone(x) == 0 ? 0 : TiffZone(x) == 1 ? halb : 255;
+}
+
+// What sample k of a pixel holds, 8-bit: colour (premultiplied for
+// associated alpha), then alpha.
+int TiffGespeichert(const TTiffFall& f, int x, int y, int k)
+{
+    const int a = TiffAlpha(f, x);
+    if (k == Farbproben(f))
+        return a;
+    const int c = TiffFarbe(f, x, y, k);
+    return f.extra == EXTRASAMPLE_ASSOCALPHA ? int(std::lround(c * a / 255.0)) : c;
+}
+
+// The 8-bit value as the file's depth codes it.
+uint32_t TiffCode(const TTiffFall& f, int v8)
+{
+    if (f.gleitkomma) {
+        const float v = float(v8 / 255.0);
+        uint32_t u;
+        std::memcpy(&u, &v, 4);
+        return u;
+    }
+    switch (f.bits) {
+    case 8: return uint32_t(v8);
+    case 16: return uint32_t(v8) * 257;
+    case 32: return uint32_t(v8) * 0x01010101u;
+    default: return uint32_t(v8 * Hoechster(f.bits) / 255);
+    }
+}
+
+// The colour a pixel stands for, before its alpha.
+QRgb TiffGemeint(const TTiffFall& f, int x, int y)
+{
+    switch (f.photo) {
+    case PHOTOMETRIC_PALETTE: return TiffKarte(TiffIndex(x, y));
+    case PHOTOMETRIC_MINISBLACK: {
+        const int g = TiffFarbe(f, x, y, 0);
+        return qRgb(g, g, g);
+    }
+    case PHOTOMETRIC_SEPARATED: {
+        // Each ink takes its share of what the black leaves.
+        const int rest = 255 - TiffFarbe(f, x, y, 3);
+        const auto k = [&](int c) { return rest * (255 - TiffFarbe(f, x, y, c)) / 255; };
+        return qRgb(k(0), k(1), k(2));
+    }
+    default: return qRgb(TiffFarbe(f, x, y, 0), TiffFarbe(f, x, y, 1), TiffFarbe(f, x, y, 2));
+    }
+}
+
+QRgb TiffSoll(const TTiffFall& f, int x, int y, QRgb hg)
+{
+    const int a = TiffAlpha(f, x);
+    if (f.extra != EXTRASAMPLE_ASSOCALPHA || !f.alpha)
+        return Gemischt(TiffGemeint(f, x, y), a, hg);
+    // Premultiplied: the colour as stored plus the background's share.
+    const auto k = [&](int c, int h) { return int(std::lround(TiffGespeichert(f, x, y, c) + h * (255 - a) / 255.0)); };
+    const int g = f.photo == PHOTOMETRIC_RGB;
+    return qRgb(k(0, qRed(hg)), k(g, qGreen(hg)), k(2 * g, qBlue(hg)));
+}
+
+// Writes the pages uncompressed, in strips of 7 rows or tiles of 16 x 16.
+void TiffAlphaSchreiben(const QString& pfad, const std::vector<TTiffFall>& seiten)
+{
+    TIFF* tif = TIFFOpen(pfad.toLocal8Bit().constData(), "wl");
+    ASSERT_NE(tif, nullptr);
+    for (const TTiffFall& f : seiten) {
+        const int farben = Farbproben(f), spp = farben + (f.alpha ? 1 : 0);
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, uint32_t(FW));
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, uint32_t(FH));
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, uint16_t(f.bits));
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, uint16_t(spp));
+        TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, uint16_t(f.gleitkomma ? SAMPLEFORMAT_IEEEFP : SAMPLEFORMAT_UINT));
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, f.photo);
+        TIFFSetField(tif, TIFFTAG_PLANARCONFIG, uint16_t(f.getrennt ? PLANARCONFIG_SEPARATE : PLANARCONFIG_CONTIG));
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+        if (f.photo == PHOTOMETRIC_SEPARATED)
+            TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
+        if (f.alpha && f.extra >= 0) {
+            const uint16_t e = uint16_t(f.extra);
+            TIFFSetField(tif, TIFFTAG_EXTRASAMPLES, uint16_t(1), &e);
+        }
+        std::vector<uint16_t> karte[3];
+        if (f.photo == PHOTOMETRIC_PALETTE) {
+            for (auto& k : karte)
+                k.assign(size_t(1) << f.bits, 0);
+            for (int i = 0; i < 16; ++i) {
+                karte[0][size_t(i)] = uint16_t(qRed(TiffKarte(i)) * 257);
+                karte[1][size_t(i)] = uint16_t(qGreen(TiffKarte(i)) * 257);
+                karte[2][size_t(i)] = uint16_t(qBlue(TiffKarte(i)) * 257);
+            }
+            TIFFSetField(tif, TIFFTAG_COLORMAP, karte[0].data(), karte[1].data(), karte[2].data());
+        }
+        if (f.kacheln) {
+            TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16u);
+            TIFFSetField(tif, TIFFTAG_TILELENGTH, 16u);
+        } else {
+            TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 7u);
+        }
+        const int proben = f.getrennt ? 1 : spp, ebenen = f.getrennt ? spp : 1, breite = f.kacheln ? 16 : FW;
+        const size_t zeile = (size_t(breite) * size_t(f.bits) * size_t(proben) + 7) / 8;
+        // One row of a plane (or of all samples) from column x0, packed from
+        // the top bit; whole bytes in the host's (little-endian) order.
+        const auto packen = [&](int x0, int y, int ebene, uint8_t* z) {
+            std::memset(z, 0, zeile);
+            for (int x = 0; x < breite; ++x)
+                for (int c = 0; c < proben; ++c) {
+                    const int gx = x0 + x, k = f.getrennt ? ebene : c;
+                    uint32_t v = 0;
+                    if (gx < FW && y < FH)
+                        v = f.photo == PHOTOMETRIC_PALETTE && k == 0 ? uint32_t(TiffIndex(gx, y))
+                                                                    : TiffCode(f, TiffGespeichert(f, gx, y, k));
+                    const size_t i = size_t(x) * size_t(proben) + size_t(c);
+                    if (f.bits % 8 == 0) {
+                        std::memcpy(z + i * size_t(f.bits / 8), &v, size_t(f.bits / 8));
+                    } else {
+                        for (int b = 0; b < f.bits; ++b)
+                            if (v >> (f.bits - 1 - b) & 1) {
+                                const size_t bit = i * size_t(f.bits) + size_t(b);
+                                z[bit / 8] |= uint8_t(0x80 >> (bit % 8));
+                            }
+                    }
+                }
+        };
+        if (f.kacheln) {
+            std::vector<uint8_t> kachel(zeile * 16);
+            for (int e = 0; e < ebenen; ++e)
+                for (int ty = 0; ty < FH; ty += 16)
+                    for (int tx = 0; tx < FW; tx += 16) {
+                        for (int r = 0; r < 16; ++r)
+                            packen(tx, ty + r, e, kachel.data() + size_t(r) * zeile);
+                        ASSERT_GE(TIFFWriteTile(tif, kachel.data(), uint32_t(tx), uint32_t(ty), 0, uint16_t(e)), 0);
+                    }
+        } else {
+            std::vector<uint8_t> z(zeile);
+            for (int e = 0; e < ebenen; ++e)
+                for (int y = 0; y < FH; ++y) {
+                    packen(0, y, e, z.data());
+                    ASSERT_EQ(TIFFWriteScanline(tif, z.data(), uint32_t(y), uint16_t(e)), 1);
+                }
+        }
+        ASSERT_TRUE(TIFFWriteDirectory(tif));
+    }
+    TIFFClose(tif);
+}
+
+TTiffFall Fall(uint16_t photo, int bits, int extra, bool getrennt, bool kacheln)
+{
+    TTiffFall f;
+    f.photo = photo;
+    f.bits = bits;
+    f.extra = extra;
+    f.getrennt = getrennt;
+    f.kacheln = kacheln;
+    return f;
+}
+
+TEST(Durchsicht, TiffMitAlphaLiegtAufDemHintergrund)
+{
+    // Every depth and layout the reader takes: straight and premultiplied
+    // alpha, an extra sample ImageMagick reads as alpha though its kind is
+    // unspecified or missing, strips and tiles, contiguous and separate
+    // samples, RGB, grey, palette and CMYK.
+    constexpr uint16_t Rgb = PHOTOMETRIC_RGB, Grau = PHOTOMETRIC_MINISBLACK, Pal = PHOTOMETRIC_PALETTE,
+                       Cmyk = PHOTOMETRIC_SEPARATED;
+    constexpr int Un = EXTRASAMPLE_UNASSALPHA, Ass = EXTRASAMPLE_ASSOCALPHA, Offen = EXTRASAMPLE_UNSPECIFIED;
+    std::vector<TTiffFall> faelle;
+    for (bool getrennt : {false, true})
+        for (bool kacheln : {false, true}) {
+            faelle.push_back(Fall(Rgb, 8, Un, getrennt, kacheln));
+            faelle.push_back(Fall(Rgb, 8, Ass, getrennt, kacheln));
+            faelle.push_back(Fall(Grau, 8, Un, getrennt, kacheln));
+        }
+    faelle.push_back(Fall(Rgb, 16, Un, false, false));
+    faelle.push_back(Fall(Rgb, 16, Ass, true, true));
+    faelle.push_back(Fall(Rgb, 16, Un, false, true));
+    faelle.push_back(Fall(Rgb, 4, Un, false, false));
+    faelle.push_back(Fall(Rgb, 32, Un, false, false));
+    faelle.push_back(Fall(Rgb, 32, Un, false, true));
+    faelle.back().gleitkomma = true;
+    faelle.push_back(Fall(Rgb, 8, Offen, false, false));
+    faelle.push_back(Fall(Rgb, 8, -1, false, true));
+    faelle.push_back(Fall(Grau, 16, Ass, false, true));
+    faelle.push_back(Fall(Grau, 4, Un, false, false));
+    faelle.push_back(Fall(Grau, 2, Un, true, true));
+    faelle.push_back(Fall(Pal, 8, Un, false, false));
+    faelle.push_back(Fall(Pal, 4, Un, false, true));
+    faelle.push_back(Fall(Cmyk, 8, Un, false, false));
+    faelle.push_back(Fall(Cmyk, 8, Un, true, true));
+    const QString o = FrischerOrdner(QStringLiteral("tiffalpha"));
+    for (size_t i = 0; i < faelle.size(); ++i) {
+        const TTiffFall& f = faelle[i];
+        const QString pfad = o + QStringLiteral("/a%1.tif").arg(i);
+        TiffAlphaSchreiben(pfad, {f});
+        for (QRgb hg : {Vorgabe, Zweite})
+            Vergleichen(pfad, hg, QSize(FW, FH), [&](int x, int y) { return TiffSoll(f, x, y, hg); }, true, f.Name());
+    }
+    // With every alpha full nothing is laid on anything: the colours as
+    // stored, and a grey picture keeps its depth.
+    for (TTiffFall f : {Fall(Rgb, 8, Un, false, false), Fall(Grau, 8, Ass, true, true), Fall(Rgb, 16, Un, false, true)}) {
+        f.deckend = true;
+        const QString pfad = o + QStringLiteral("/deckend.tif");
+        TiffAlphaSchreiben(pfad, {f});
+        Vergleichen(pfad, Zweite, QSize(FW, FH), [&](int x, int y) { return TiffGemeint(f, x, y); }, false, f.Name());
+        TGear g;
+        g.LoadImage(pfad);
+        EXPECT_EQ(g.ImageBitsPerPixel(), f.photo == Grau ? 8 : 24) << f.Name();
+    }
+}
+
+TEST(Durchsicht, TiffSeitenZeigenJedeIhrenHintergrund)
+{
+    // Each page of a multi-page file as it is read: an opaque RGB page, a
+    // tiled grey page with alpha, a premultiplied RGB page.
+    std::vector<TTiffFall> seiten = {Fall(PHOTOMETRIC_RGB, 8, EXTRASAMPLE_UNASSALPHA, false, false),
+                                     Fall(PHOTOMETRIC_MINISBLACK, 8, EXTRASAMPLE_UNASSALPHA, false, true),
+                                     Fall(PHOTOMETRIC_RGB, 16, EXTRASAMPLE_ASSOCALPHA, false, false)};
+    seiten[0].alpha = false;
+    const QString pfad = FrischerOrdner(QStringLiteral("tiffseiten")) + QStringLiteral("/s.tif");
+    TiffAlphaSchreiben(pfad, seiten);
+    for (QRgb hg : {Vorgabe, Zweite})
+        for (int seite : {2, 1, 3}) {
+            const TTiffFall& f = seiten[size_t(seite - 1)];
+            Vergleichen(pfad, hg, QSize(FW, FH), [&](int x, int y) { return TiffSoll(f, x, y, hg); }, seite != 1,
+                        "Seite " + std::to_string(seite), seite);
+        }
+}
+
+TEST(Durchsicht, TiffVonImageMagickWieImageMagickSieLiest)
+{
+    // The files ImageMagick writes, straight and premultiplied, at 8 and 16
+    // bits, look as ImageMagick reads them back, laid on the background.
+    const QString o = FrischerOrdner(QStringLiteral("tiffmagick"));
+    std::vector<uint8_t> px;
+    for (int y = 0; y < FH; ++y)
+        for (int x = 0; x < FW; ++x) {
+            const int a = TiffZone(x) == 0 ? 0 : TiffZone(x) == 1 ? 128 : 255;
+            px.insert(px.end(), {uint8_t(TiffZone(x) == 0 ? 255 : 6 * x), uint8_t(10 * y), uint8_t(255 - 3 * x),
+                                 uint8_t(a)});
+        }
+    for (bool assoziiert : {false, true})
+        for (int tiefe : {8, 16}) {
+            const std::string was = std::string(assoziiert ? "associated " : "unassociated ") + std::to_string(tiefe);
+            Magick::Image b(FW, FH, "RGBA", Magick::CharPixel, px.data());
+            b.depth(size_t(tiefe));
+            b.defineValue("tiff", "alpha", assoziiert ? "associated" : "unassociated");
+            b.magick("TIFF");
+            Magick::Blob blob;
+            b.write(&blob);
+            const QString pfad = o + QStringLiteral("/m%1%2.tif").arg(assoziiert).arg(tiefe);
+            DateiSchreiben(pfad, QByteArray(static_cast<const char*>(blob.data()), qsizetype(blob.length())));
+            Magick::Image zurueck(blob);
+            std::vector<uint8_t> rgba(size_t(FW * FH * 4));
+            zurueck.write(0, 0, FW, FH, "RGBA", Magick::CharPixel, rgba.data());
+            for (QRgb hg : {Vorgabe, Zweite})
+                Vergleichen(pfad, hg, QSize(FW, FH),
+                            [&](int x, int y) {
+                                const uint8_t* p = rgba.data() + 4 * (y * FW + x);
+                                return Gemischt(qRgb(p[0], p[1], p[2]), p[3], hg);
+                            },
+                            true, was);
+        }
 }
 
 } // namespace
