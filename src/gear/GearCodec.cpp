@@ -207,7 +207,7 @@ bool GearDekodieren(const QByteArray& daten, const QString& endung, TGearDokumen
             TGearSeite s;
             bool ok;
             if (IffSignatur(daten)) {
-                ok = IffDekodieren(daten, s, dok.kompression, fehler, fortschritt);
+                ok = IffDekodieren(daten, s, dok.kompression, fehler, fortschritt, hintergrund);
                 dok.typ = QStringLiteral("IFF");
             } else if (MspSignatur(daten)) {
                 ok = MspDekodieren(daten, s, dok.kompression, fehler, fortschritt);

@@ -81,7 +81,7 @@ bool IffSignatur(const QByteArray& d)
 }
 
 bool IffDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompression, QString& fehler,
-                   const TFortschritt& fs)
+                   const TFortschritt& fs, QRgb hintergrund)
 {
     const QString kaputt = QStringLiteral("Die IFF-Datei ist beschädigt.");
     if (!IffSignatur(daten)) {
@@ -90,7 +90,7 @@ bool IffDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
     }
     const auto* d = reinterpret_cast<const uint8_t*>(daten.constData());
     const qint64 n = std::min<qint64>(daten.size(), qint64(Be32(d + 4)) + 8);
-    int w = 0, h = 0, ebenen = 0, maske = 0, packung = 0;
+    int w = 0, h = 0, ebenen = 0, maske = 0, packung = 0, durchsichtig = 0;
     uint32_t camg = 0;
     QList<QRgb> karte;
     const uint8_t* body = nullptr;
@@ -106,6 +106,7 @@ bool IffDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
             ebenen = inhalt[8];
             maske = inhalt[9];
             packung = inhalt[10];
+            durchsichtig = Be16(inhalt + 12);
             kopf = true;
         } else if (std::memcmp(d + i, "CMAP", 4) == 0) {
             for (qint64 k = 0; k + 3 <= da && karte.size() < 256; k += 3)
@@ -130,9 +131,15 @@ bool IffDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
     const int zeilenBytes = ((w + 15) / 16) * 2;
     const int alleEbenen = ebenen + (maske == 1 ? 1 : 0);
     const bool farbe = ebenen == 24 || ham;
+    // The masking the header declares: a mask plane after the others (a set
+    // bit opaque), or one colour register that is transparent (in a
+    // picture of colour registers only).
+    const bool maskenEbene = maske == 1;
+    const bool durchsichtigeFarbe = maske == 2 && !farbe && durchsichtig < (1 << ebenen);
     QImage bild = GearNeuesBild(w, h, farbe ? QImage::Format_BGR888 : QImage::Format_Indexed8, fehler);
-    std::vector<uint8_t> zeile;
-    if (bild.isNull() || !GearPuffer(zeile, qint64(zeilenBytes) * alleEbenen, fehler))
+    std::vector<uint8_t> zeile, alpha;
+    if (bild.isNull() || !GearPuffer(zeile, qint64(zeilenBytes) * alleEbenen, fehler)
+        || ((maskenEbene || durchsichtigeFarbe) && !GearPuffer(alpha, qint64(w) * h, fehler)))
         return false;
     // Colour map: extra half-brite doubles it, missing entries are grey.
     if (ehb && karte.size() >= 32) {
@@ -203,6 +210,11 @@ bool IffDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
             } else {
                 z[x] = uint8_t(std::min<uint32_t>(wert, uint32_t(karte.size() - 1)));
             }
+            if (maskenEbene)
+                alpha[size_t(y) * size_t(w) + size_t(x)] =
+                    (zeile[size_t(ebenen) * size_t(zeilenBytes) + size_t(byte)] >> bit) & 1 ? 255 : 0;
+            else if (durchsichtigeFarbe)
+                alpha[size_t(y) * size_t(w) + size_t(x)] = wert == uint32_t(durchsichtig) ? 0 : 255;
         }
         band.Zeile(y);
     }
@@ -214,7 +226,7 @@ bool IffDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
     }
     seite.bild = std::move(bild);
     kompression = packung == 1 ? QStringLiteral("RLE") : QStringLiteral("UNCOMPRESSED");
-    return true;
+    return alpha.empty() || GearAlphaAufHintergrund(seite, alpha, hintergrund, fehler);
 }
 
 bool IffKodieren(const TGearSeite& seite, QByteArray& aus, QString& fehler, const TFortschritt& fs)

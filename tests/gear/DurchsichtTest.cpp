@@ -654,4 +654,104 @@ TEST(Durchsicht, TiffVonImageMagickWieImageMagickSieLiest)
         }
 }
 
+// ---- IFF ILBM -----------------------------------------------------------------------
+
+// 16 x 6 with 4 planes (the colour map below) or 24. maske goes into the
+// header as it is: 1 adds a mask plane (a set bit opaque) that hides the
+// left six columns, 2 names transparent as the transparent colour.
+// ByteRun1 writes every row as literal runs.
+const int IW = 16, IH = 6;
+QRgb IffKarte(int i) { return qRgb(17 * i, 255 - 9 * i, (70 * i) % 256); }
+int IffIndex(int x, int y) { return (x + y) % 16; }
+QRgb IffFarbe(int ebenen, int x, int y)
+{
+    return ebenen == 24 ? qRgb(15 * x, 40 * y, 255 - 7 * x) : IffKarte(IffIndex(x, y));
+}
+bool IffVerdeckt(int x) { return x < 6; }
+
+QByteArray Iff(int ebenen, int maske, int transparent, bool packen)
+{
+    const auto be16 = [](QByteArray& a, int v) { a += char(v >> 8); a += char(v); };
+    const auto be32 = [&](QByteArray& a, int v) { be16(a, v >> 16); be16(a, v & 0xFFFF); };
+    QByteArray bmhd;
+    be16(bmhd, IW);
+    be16(bmhd, IH);
+    be32(bmhd, 0);
+    bmhd += char(ebenen);
+    bmhd += char(maske);
+    bmhd += char(packen ? 1 : 0);
+    bmhd += '\0';
+    be16(bmhd, transparent);
+    bmhd += char(1);
+    bmhd += char(1);
+    be16(bmhd, IW);
+    be16(bmhd, IH);
+    QByteArray cmap;
+    for (int i = 0; ebenen != 24 && i < 16; ++i)
+        cmap += QByteArray() + char(qRed(IffKarte(i))) + char(qGreen(IffKarte(i))) + char(qBlue(IffKarte(i)));
+    QByteArray body;
+    const int zeilenBytes = 2;   // 16 pixels
+    for (int y = 0; y < IH; ++y)
+        for (int e = 0; e < ebenen + (maske == 1 ? 1 : 0); ++e) {
+            QByteArray zeile(zeilenBytes, '\0');
+            for (int x = 0; x < IW; ++x) {
+                const QRgb c = IffFarbe(ebenen, x, y);
+                const uint32_t wert = ebenen == 24 ? uint32_t(qRed(c) | (qGreen(c) << 8) | (qBlue(c) << 16))
+                                                   : uint32_t(IffIndex(x, y));
+                const bool bit = e == ebenen ? !IffVerdeckt(x) : ((wert >> e) & 1) != 0;
+                if (bit)
+                    zeile[x >> 3] = char(zeile[x >> 3] | (0x80 >> (x & 7)));
+            }
+            if (packen)
+                body += char(zeilenBytes - 1);
+            body += zeile;
+        }
+    QByteArray inhalt("ILBM");
+    for (const auto& [name, teil] : {std::pair{QByteArray("BMHD"), bmhd}, std::pair{QByteArray("CMAP"), cmap},
+                                     std::pair{QByteArray("BODY"), body}}) {
+        if (teil.isEmpty())
+            continue;
+        inhalt += name;
+        be32(inhalt, int(teil.size()));
+        inhalt += teil;
+        if (teil.size() & 1)
+            inhalt += '\0';
+    }
+    QByteArray d("FORM");
+    be32(d, int(inhalt.size()));
+    return d + inhalt;
+}
+
+TEST(Durchsicht, IffMaskeUndDurchsichtigeFarbeZeigenDenHintergrund)
+{
+    // ILBM knows no half-transparency: a mask plane or one transparent
+    // colour register.
+    const QString o = FrischerOrdner(QStringLiteral("iffmaske"));
+    for (int ebenen : {4, 24})
+        for (bool packen : {false, true}) {
+            const std::string was = std::to_string(ebenen) + (packen ? " Ebenen, ByteRun1" : " Ebenen, roh");
+            const QString pfad = o + QStringLiteral("/m%1%2.iff").arg(ebenen).arg(packen);
+            DateiSchreiben(pfad, Iff(ebenen, 1, 0, packen));
+            for (QRgb hg : {Vorgabe, Zweite})
+                Vergleichen(pfad, hg, QSize(IW, IH),
+                            [&](int x, int y) { return IffVerdeckt(x) ? hg : IffFarbe(ebenen, x, y); }, true,
+                            "Maske, " + was);
+        }
+    const QString pfad = o + QStringLiteral("/t.iff");
+    DateiSchreiben(pfad, Iff(4, 2, 3, true));
+    for (QRgb hg : {Vorgabe, Zweite})
+        Vergleichen(pfad, hg, QSize(IW, IH),
+                    [&](int x, int y) { return IffIndex(x, y) == 3 ? hg : IffKarte(IffIndex(x, y)); }, true,
+                    "durchsichtige Farbe");
+    // The colour map stays: one entry is laid on the background.
+    TGear g;
+    g.LoadImage(pfad);
+    EXPECT_EQ(g.ImageBitsPerPixel(), 4);
+    // A transparent colour in the header means nothing without the masking
+    // that names it.
+    DateiSchreiben(pfad, Iff(4, 0, 3, true));
+    Vergleichen(pfad, Zweite, QSize(IW, IH), [&](int x, int y) { return IffKarte(IffIndex(x, y)); }, false,
+                "ohne Maskierung");
+}
+
 } // namespace
