@@ -38,7 +38,7 @@ bool ClpSignatur(const QByteArray& d)
 }
 
 bool ClpDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompression, QString& fehler,
-                   const TFortschritt& fs)
+                   const TFortschritt& fs, QRgb hintergrund)
 {
     if (!ClpSignatur(daten)) {
         fehler = QStringLiteral("Die Datei ist keine Zwischenablage-Datei.");
@@ -89,7 +89,7 @@ bool ClpDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
     Haengen32(bmp, uint32_t(std::min<qint64>(bitsAb, 14 + besteLaenge)));
     bmp.append(reinterpret_cast<const char*>(dib), qsizetype(besteLaenge));
     bool unterstuetzt = true;
-    if (!BmpDekodieren(bmp, seite, kompression, fehler, unterstuetzt, fs)) {
+    if (!BmpDekodieren(bmp, seite, kompression, fehler, unterstuetzt, fs, hintergrund)) {
         if (fehler.isEmpty())
             fehler = QStringLiteral("Das Bild der Zwischenablage-Datei ist beschädigt.");
         return false;

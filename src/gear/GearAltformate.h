@@ -7,9 +7,10 @@
 // from its published layout.
 
 // Windows clipboard file (.clp, Windows 3.1 and NT layouts): the
-// device-independent bitmap (CF_DIB, else CF_DIBV5) it holds.
+// device-independent bitmap (CF_DIB, else CF_DIBV5) it holds, its alpha laid
+// on hintergrund as a BMP file's is.
 bool ClpDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompression, QString& fehler,
-                   const TFortschritt& fs = {});
+                   const TFortschritt& fs = {}, QRgb hintergrund = qRgb(255, 255, 255));
 // A Windows 3.1 clipboard file with one CF_DIB entry.
 bool ClpKodieren(const TGearSeite& seite, QByteArray& aus, QString& fehler, const TFortschritt& fs = {});
 bool ClpSignatur(const QByteArray& daten);

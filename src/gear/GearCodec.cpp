@@ -213,7 +213,7 @@ bool GearDekodieren(const QByteArray& daten, const QString& endung, TGearDokumen
                 ok = MspDekodieren(daten, s, dok.kompression, fehler, fortschritt);
                 dok.typ = QStringLiteral("MSP");
             } else if (ClpSignatur(daten)) {
-                ok = ClpDekodieren(daten, s, dok.kompression, fehler, fortschritt);
+                ok = ClpDekodieren(daten, s, dok.kompression, fehler, fortschritt, hintergrund);
                 dok.typ = QStringLiteral("CLP");
             } else {
                 ok = GemDekodieren(daten, s, fehler, fortschritt);

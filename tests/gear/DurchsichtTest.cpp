@@ -754,4 +754,49 @@ TEST(Durchsicht, IffMaskeUndDurchsichtigeFarbeZeigenDenHintergrund)
                 "ohne Maskierung");
 }
 
+// ---- Windows clipboard file ---------------------------------------------------------------
+
+TEST(Durchsicht, ClpMitAlphaLiegtAufDemHintergrund)
+{
+    // A Windows 3.1 clipboard file holding one CF_DIBV5: 32 bits with an
+    // alpha mask, 6 x 4, bottom-up; the left columns transparent, the middle
+    // ones half, the right ones opaque.
+    const int w = 6, h = 4;
+    const auto farbe = [](int x, int y) { return qRgb(40 * x, 60 * y, 250 - 30 * x); };
+    const auto alpha = [](int x) { return x < 2 ? 0 : x < 4 ? 128 : 255; };
+    const auto le16 = [](QByteArray& a, uint32_t v) { a += char(v); a += char(v >> 8); };
+    const auto le32 = [&](QByteArray& a, uint32_t v) { le16(a, v & 0xFFFF); le16(a, v >> 16); };
+    QByteArray dib;
+    le32(dib, 124);
+    le32(dib, w);
+    le32(dib, h);
+    le16(dib, 1);
+    le16(dib, 32);
+    le32(dib, 3);   // BI_BITFIELDS
+    le32(dib, w * h * 4);
+    for (int i = 0; i < 4; ++i)
+        le32(dib, i < 2 ? 2835 : 0);
+    for (uint32_t maske : {0x00FF0000u, 0x0000FF00u, 0x000000FFu, 0xFF000000u})
+        le32(dib, maske);
+    le32(dib, 0x73524742);   // 'sRGB'
+    dib += QByteArray(124 - dib.size(), '\0');
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = 0; x < w; ++x)
+            dib += QByteArray() + char(qBlue(farbe(x, y))) + char(qGreen(farbe(x, y))) + char(qRed(farbe(x, y)))
+                + char(alpha(x));
+    QByteArray clp;
+    le16(clp, 0xC350);
+    le16(clp, 1);
+    le16(clp, 17);   // CF_DIBV5
+    le32(clp, uint32_t(dib.size()));
+    le32(clp, 4 + 89);
+    clp += QByteArray(79, '\0');
+    clp += dib;
+    const QString pfad = FrischerOrdner(QStringLiteral("clpalpha")) + QStringLiteral("/a.clp");
+    DateiSchreiben(pfad, clp);
+    for (QRgb hg : {Vorgabe, Zweite})
+        Vergleichen(pfad, hg, QSize(w, h), [&](int x, int y) { return Gemischt(farbe(x, y), alpha(x), hg); }, true,
+                    "CF_DIBV5");
+}
+
 } // namespace
