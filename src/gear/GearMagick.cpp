@@ -280,14 +280,17 @@ bool AlsSeite(Magick::Image& bild, TGearSeite& seite, QString& fehler, QRgb hint
         }
     }
     // Pixels with an alpha below full are laid on the background colour;
-    // the colour stored under them is whatever the writer left there.
+    // the colour stored under them is whatever the writer left there. An
+    // alpha of 0 everywhere is bytes the writer left empty, as in BMP (a
+    // 32-bit Sun raster's padding, a PCX's fourth plane): no alpha at all.
     if (ok && img->matte != MagickFalse) {
         std::vector<uint8_t> alpha;
         ok = GearPuffer(alpha, qint64(w) * h, fehler);
         for (int y = 0; ok && y < h; ++y)
             ok = ExportImagePixels(img, 0, y, size_t(w), 1, "A", CharPixel, alpha.data() + qint64(y) * w, exc)
                 != MagickFalse;
-        ok = ok && GearAlphaAufHintergrund(seite, alpha, hintergrund, fehler);
+        const bool leer = ok && std::all_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a == 0; });
+        ok = ok && (leer || GearAlphaAufHintergrund(seite, alpha, hintergrund, fehler));
         if (!ok && fehler.isEmpty())
             fehler = QStringLiteral("Das Bild kann nicht gelesen werden.");
     }

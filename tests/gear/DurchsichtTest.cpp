@@ -1,8 +1,9 @@
 // Transparent and half-transparent pixels of TGA, of the formats ImageMagick
-// decodes (PSD, SGI), of GIF and of TIFF lie on the background colour the
-// control is given, within 1 of round(c·a + hg·(1−a)) (c·a stored as it is for
-// premultiplied alpha), as PNG's do; the page then says it was transparent.
-// Files without alpha keep their stored colours.
+// decodes (PSD, SGI, Sun, PCX), of GIF, TIFF, IFF ILBM and clipboard files lie
+// on the background colour the control is given, within 1 of
+// round(c·a + hg·(1−a)) (c·a as stored for premultiplied alpha), as PNG's do;
+// the page then says it was transparent. Files without alpha keep their
+// stored colours.
 #include "gear/Gear.h"
 #include "GifMuster.h"
 #include "TestHilfen.h"
@@ -227,6 +228,55 @@ TEST(Durchsicht, MagickFormateMitAlphaLiegenAufDemHintergrund)
                             },
                             true, was);
         }
+}
+
+TEST(Durchsicht, MagickAlphaUeberallNullIstKeineDurchsicht)
+{
+    // A 32-bit Sun raster's fourth byte is padding, left 0 by most writers,
+    // and so is a 4-plane PCX's fourth plane; ImageMagick reads either as
+    // alpha. Nothing at all transparent is a picture without alpha, as in
+    // BMP; an alpha that varies is laid on the background.
+    const QString o = FrischerOrdner(QStringLiteral("magickleer"));
+    const auto farbe = [](int x, int y) { return qRgb(30 * x, 200 - 40 * y, 90 + 10 * x); };
+    for (bool leer : {true, false}) {
+        const auto a = [leer](int x) { return leer ? 0 : ZonenAlpha[x % 3]; };
+        // Sun: standard type, 32 bits, no colour map, pixels as alpha (pad), B, G, R.
+        QByteArray sun;
+        for (uint32_t v : {0x59a66a95u, uint32_t(TW), uint32_t(TH), 32u, uint32_t(TW * TH * 4), 1u, 0u, 0u})
+            for (int k = 3; k >= 0; --k)
+                sun += char(v >> (8 * k));
+        // PCX: version 5, raw, 8 bits in 4 planes (R, G, B, alpha) a row.
+        QByteArray pcx(128, '\0');
+        pcx[0] = 10;
+        pcx[1] = 5;
+        pcx[3] = 8;
+        pcx[8] = char(TW - 1);
+        pcx[10] = char(TH - 1);
+        pcx[65] = 4;
+        pcx[66] = char(TW);
+        for (int y = 0; y < TH; ++y) {
+            for (int x = 0; x < TW; ++x)
+                sun += QByteArray() + char(a(x)) + char(qBlue(farbe(x, y))) + char(qGreen(farbe(x, y)))
+                    + char(qRed(farbe(x, y)));
+            for (int e = 0; e < 4; ++e)
+                for (int x = 0; x < TW; ++x) {
+                    const int v = e == 3 ? a(x) : e == 0 ? qRed(farbe(x, y)) : e == 1 ? qGreen(farbe(x, y))
+                                                                                     : qBlue(farbe(x, y));
+                    if (v >= 0xC0)
+                        pcx += char(0xC1);   // a run of one: raw bytes this high would read as runs
+                    pcx += char(v);
+                }
+        }
+        pcx[2] = 1;
+        for (const auto& [name, daten] : {std::pair{QStringLiteral("ras"), sun}, std::pair{QStringLiteral("pcx"), pcx}}) {
+            const QString pfad = o + QStringLiteral("/%1.%2").arg(leer).arg(name);
+            DateiSchreiben(pfad, daten);
+            for (QRgb hg : {Vorgabe, Zweite})
+                Vergleichen(pfad, hg, QSize(TW, TH),
+                            [&](int x, int y) { return leer ? farbe(x, y) : Gemischt(farbe(x, y), a(x), hg); }, !leer,
+                            name.toStdString() + (leer ? " Alpha 0" : " mit Alpha"));
+        }
+    }
 }
 
 // ---- GIF ----------------------------------------------------------------------------------
