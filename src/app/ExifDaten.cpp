@@ -44,6 +44,33 @@ static QString WertText(const std::string& bytes)
 
 namespace {
 
+// What exiv2 reports while a reader of this thread reads, collected there:
+// its warnings are the only word of a block it reads without throwing but
+// cannot use. Readers on other threads collect their own.
+thread_local QStringList* exivKlagen = nullptr;
+
+void ExivMeldung(int, const char* text)
+{
+    if (!exivKlagen || !text)
+        return;
+    const QString zeile = QString::fromLocal8Bit(text).trimmed();
+    if (!zeile.isEmpty() && !exivKlagen->contains(zeile))
+        exivKlagen->append(zeile);
+}
+
+// Collects exiv2's reports for the life of one read.
+class TExivKlagen {
+public:
+    TExivKlagen() : m_vorher(exivKlagen) { exivKlagen = &klagen; }
+    ~TExivKlagen() { exivKlagen = m_vorher; }
+    TExivKlagen(const TExivKlagen&) = delete;
+    TExivKlagen& operator=(const TExivKlagen&) = delete;
+    QStringList klagen;
+
+private:
+    QStringList* m_vorher;
+};
+
 void XmpSperre(void* daten, bool sperren)
 {
     auto* mutex = static_cast<std::mutex*>(daten);
@@ -53,14 +80,16 @@ void XmpSperre(void* daten, bool sperren)
         mutex->unlock();
 }
 
-// Once, before any reader works: exiv2 keeps quiet, and its XMP toolkit,
+// Once, before any reader works: exiv2's warnings and errors go to the
+// reader that caused them, never to the terminal, and its XMP toolkit,
 // which has shared state, is entered by one thread at a time.
 void ExivVorbereiten()
 {
     static std::once_flag einmal;
     std::call_once(einmal, [] {
         static std::mutex xmp;
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::warn);
+        Exiv2::LogMsg::setHandler(ExivMeldung);
         Exiv2::XmpParser::initialize(XmpSperre, &xmp);
     });
 }
@@ -198,6 +227,13 @@ bool IstExifGruppe(const std::string& gruppe)
     return gruppe == "Photo" || gruppe == "GPSInfo" || gruppe == "Iop" || Exiv2::ExifTags::isMakerGroup(gruppe);
 }
 
+bool TiffHatExifVerweis(const Exiv2::ExifData& exif)
+{
+    return std::any_of(exif.begin(), exif.end(), [](const Exiv2::Exifdatum& d) {
+        return IstExifGruppe(d.groupName()) || d.key() == "Exif.Image.ExifTag" || d.key() == "Exif.Image.GPSTag";
+    });
+}
+
 // A TIFF's first directory describes its raster (size, strips, samples): that
 // is no EXIF data. Kept are the EXIF groups and, beside them, the tags of the
 // first directory that describe the picture; without EXIF groups nothing.
@@ -259,6 +295,7 @@ bool TExifDaten::Lesen(const QString& pfad)
         exifKopf = datei.peek(8);
     datei.close();
 
+    TExivKlagen klagen;
     try {
         Exiv2::BasicIo::AutoPtr io;
         if (!kopf.isEmpty())
@@ -280,6 +317,8 @@ bool TExifDaten::Lesen(const QString& pfad)
 
         auto daten = std::make_unique<Daten>();
         daten->exif = bild->exifData();
+        // A TIFF has an EXIF block when its first directory points to one.
+        const bool blockDa = format == TMetaFormat::Tiff ? TiffHatExifVerweis(daten->exif) : !exifKopf.isEmpty();
         if (format == TMetaFormat::Tiff)
             TiffExifAuswaehlen(daten->exif);
         daten->iptc = bild->iptcData();
@@ -295,8 +334,15 @@ bool TExifDaten::Lesen(const QString& pfad)
 
         m_exifGefunden = !daten->exif.empty();
         m_motorola = daten->byteOrder == Exiv2::bigEndian;
-        m_daten = std::move(daten);
         m_fehler = QStringLiteral("<none>");
+        // A block read without an error but without a single tag, where
+        // exiv2 said why: reported as a block it could not read.
+        if (daten->exif.empty() && blockDa && !klagen.klagen.isEmpty()) {
+            m_exifGefunden = true;
+            m_motorola = exifKopf.startsWith("MM");
+            m_fehler = klagen.klagen.join(QStringLiteral("; "));
+        }
+        m_daten = std::move(daten);
         return true;
     } catch (const Exiv2::AnyError& e) {
         m_fehler = QString::fromLocal8Bit(e.what());

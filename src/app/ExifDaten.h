@@ -21,7 +21,9 @@ public:
     void Leeren();
 
     QString Dateiname() const { return m_datei; }
-    // The reader's error text; "<none>" when the last read succeeded.
+    // The reader's error text; "<none>" when the last read succeeded. An
+    // EXIF block that exiv2 reads without an error but with no tag at all
+    // counts as unreadable: its warnings are the text then.
     QString FehlerText() const { return m_fehler; }
     // Readable EXIF data are held (in a TIFF only its EXIF, GPS and maker
     // parts count, not the directory of its raster).

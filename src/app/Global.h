@@ -122,9 +122,10 @@ void TempAufraeumen();
 // This instance's share of the folder, for TempNamenAnlegen and
 // TempAufraeumen. Anmelden takes the instance's lock in TempVerzeichnis and
 // removes what an earlier process with the same id and instances no longer
-// alive left; Abmelden removes this instance's files, frees its lock and
-// returns the number of other living instances; TempSperreFreigeben only
-// frees the lock.
+// alive left, and, with no other instance alive, the files of the names
+// used before they carried a process id; Abmelden removes this instance's
+// files, frees its lock and returns the number of other living instances;
+// TempSperreFreigeben only frees the lock.
 void TempInstanzAnmelden();
 int TempInstanzAbmelden();
 void TempSperreFreigeben();

@@ -8,6 +8,7 @@
 #include <QLockFile>
 #include <QMap>
 #include <QPair>
+#include <QRegularExpression>
 #include <cerrno>
 #include <climits>
 #include <ctime>
@@ -120,9 +121,12 @@ static bool ProzessLebt(qint64 pid)
 // Counts the locks of other living instances and removes everything that
 // instances no longer alive left in the folder (undo steps, transfer and
 // working files, locks), never a file of a living one. This instance's own
-// files are left alone.
-static int InstanzenPruefen()
+// files are left alone. andereLeben (when given) says whether any other
+// instance lives, also one that holds no lock.
+static int InstanzenPruefen(bool* andereLeben = nullptr)
 {
+    if (andereLeben)
+        *andereLeben = false;
     // Without a folder of our own there is nobody to count, and a foreign
     // folder's files are never removed.
     if (TempVerzeichnis.isEmpty())
@@ -165,6 +169,8 @@ static int InstanzenPruefen()
         // kept for as long as its process runs.
         if (it->sperren.isEmpty() && ProzessLebt(it.key()))
             lebt = true;
+        if (lebt && it.key() != selbst && andereLeben)
+            *andereLeben = true;
         if (!lebt && it.key() != selbst)
             for (const QString& datei : it->dateien)
                 ::unlink(QFile::encodeName(ordner.filePath(datei)).constData());
@@ -195,6 +201,25 @@ static void EigeneDateienLoeschen()
     }
 }
 
+// The names of the program's files before they carried a process id:
+// "<time number>Back<k>", "<time number>Temp.bmp", "<time number>Opti"
+// (the time number has at most six digits) and "DrehTemp.jpg".
+static bool FruehererName(const QString& name)
+{
+    static const QRegularExpression muster(QStringLiteral("^(?:\\d{1,6}(?:Back\\d+|Temp\\.bmp|Opti)|DrehTemp\\.jpg)$"));
+    return muster.match(name).hasMatch();
+}
+
+// Files of the earlier naming belong to no instance that could be asked:
+// with none but this one alive, they are leftovers.
+static void FruehereDateienLoeschen()
+{
+    const QDir ordner(TempVerzeichnis);
+    for (const QString& name : ordner.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (FruehererName(name))
+            ::unlink(QFile::encodeName(ordner.filePath(name)).constData());
+}
+
 int EigeneFensterZaehlen()
 {
     return InstanzenPruefen();
@@ -214,7 +239,10 @@ void TempInstanzAnmelden()
         EigeneSperre() = std::move(sperre);
     EigeneDateienLoeschen();
     // What killed or crashed instances left behind.
-    InstanzenPruefen();
+    bool andereLeben = false;
+    InstanzenPruefen(&andereLeben);
+    if (!andereLeben && !TempVerzeichnis.isEmpty())
+        FruehereDateienLoeschen();
 }
 
 int TempInstanzAbmelden()

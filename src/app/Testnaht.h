@@ -18,6 +18,10 @@ void TransferStoerungSetzen(bool an);
 using TMeldungHaken = std::function<int(const QString& text, TMeldungArt art, int knoepfe)>;
 void SetzeMeldungHaken(TMeldungHaken haken);
 
+// The thumbnail browser's folder watch gets no inotify instance, as when the
+// system's per-user limit is reached: the timer that stands in reports.
+extern bool OrdnerWaechterOhneSystem;
+
 // Runs just before every print job begins, to point each job at a file of
 // its own.
 extern std::function<void()> DruckauftragHaken;

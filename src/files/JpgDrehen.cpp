@@ -145,13 +145,15 @@ bool JpgDateiDrehen(const QString& pfad, uint8_t code, uint8_t kopierModus, bool
                                  : PfadVerbinden(TempVerzeichnis, TempEigenerName(QStringLiteral("DrehTemp.jpg")));
 
     bool ergebnis = !zwischen.isEmpty() && JpgTransformieren(pfad, zwischen, code, kopierModus, trimmen);
+    // Why the turned picture could not replace the file.
+    QString grund;
     if (ergebnis) {
         // The modification time before the change becomes creation, access
         // and modification time again, set only once the new content has
         // completely replaced the file.
         TDateiZeiten alt{};
         const bool zeitGelesen = DateiZeitenLesen(pfad, alt);
-        ergebnis = DateiKopieren(zwischen, pfad, false);
+        ergebnis = DateiKopieren(zwischen, pfad, false, &grund);
         QCoreApplication::processEvents();
         if (ergebnis && zeitGelesen)
             DateiDatumSetzen(pfad, true, true, true, QDateTime::fromSecsSinceEpoch(alt.geschrieben.tv_sec));
@@ -162,7 +164,8 @@ bool JpgDateiDrehen(const QString& pfad, uint8_t code, uint8_t kopierModus, bool
     QCoreApplication::processEvents();
     QApplication::restoreOverrideCursor();
     if (!ergebnis)
-        Meldung(FehlerText, TMeldungArt::Information, mbOk);
+        Meldung(grund.isEmpty() ? FehlerText : FehlerText + QStringLiteral("\r\r") + grund, TMeldungArt::Information,
+                mbOk);
     return ergebnis;
 }
 

@@ -7,8 +7,11 @@
 #include <memory>
 #include "gear/SicherErsetzen.h"
 
-bool DateiKopieren(const QString& quelle, const QString& ziel, bool mitFortschritt)
+bool DateiKopieren(const QString& quelle, const QString& ziel, bool mitFortschritt, QString* grund)
 {
+    QString eigenerGrund;
+    QString& fehlerGrund = grund ? *grund : eigenerGrund;
+    fehlerGrund.clear();
     QFile ein(quelle);
     if (!QFileInfo(quelle).isFile() || !ein.open(QIODevice::ReadOnly))
         return false;
@@ -19,7 +22,6 @@ bool DateiKopieren(const QString& quelle, const QString& ziel, bool mitFortschri
         fortschritt->setMinimumDuration(500);
     }
     const qint64 gesamt = std::max<qint64>(1, ein.size());
-    QString grund;
     return DateiSicherErsetzen(
         ziel,
         [&](QIODevice& aus, QString& fehler) {
@@ -40,5 +42,5 @@ bool DateiKopieren(const QString& quelle, const QString& ziel, bool mitFortschri
             }
             return true;
         },
-        grund, TZeitenBehalten::Neu);
+        fehlerGrund, TZeitenBehalten::Neu);
 }

@@ -220,7 +220,13 @@ bool DateiSicherErsetzen(const QString& ziel, const TInhaltSchreiber& schreiber,
     QByteArray tempPfad;
     const int fd = TempDateiAnlegen(ordner, name, vorhanden ? 0600 : 0666, tempPfad);
     if (fd < 0) {
-        fehler = SchreibfehlerText(ziel, errno);
+        const int e = errno;
+        // The file itself may be writable: it is its folder that takes no
+        // new file beside it.
+        if (vorhanden && (e == EACCES || e == EPERM))
+            fehler = Meldetext(ziel, QStringLiteral("Der Ordner, in dem sie liegt, erlaubt kein Schreiben."));
+        else
+            fehler = SchreibfehlerText(ziel, e);
         if (ordnerFd >= 0)
             ::close(ordnerFd);
         return false;

@@ -1,4 +1,6 @@
 #include "GlobalDruck.h"
+#include <QDir>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
@@ -6,6 +8,7 @@
 #include <memory>
 #include "Bitmap_Drucken.h"
 #include "Einstellungen.h"
+#include "Global.h"
 #include "Meldung.h"
 #include "Testnaht.h"
 #include "pixelops/Bitmap.h"
@@ -74,9 +77,24 @@ void DruckerErneuern()
 
 } // namespace
 
+// Where the system has no printer, the printer writes PDF files; without a
+// file it would refuse every job. It writes into the documents folder then
+// (the home folder when there is none), and the windows name that file.
+QString PdfVorgabeDatei()
+{
+    QString ordner = SpezialOrdnerPfad(CSIDL_PERSONAL);
+    if (ordner.isEmpty() || !QFileInfo(ordner).isDir())
+        ordner = QDir::homePath();
+    return PfadVerbinden(ordner, QStringLiteral("Zelvano.pdf"));
+}
+
 QPrinter& Drucker()
 {
-    return *DruckerZeiger();
+    QPrinter& drucker = *DruckerZeiger();
+    if (drucker.outputFormat() == QPrinter::PdfFormat && drucker.printerState() != QPrinter::Active
+        && drucker.outputFileName().isEmpty())
+        drucker.setOutputFileName(PdfVorgabeDatei());
+    return drucker;
 }
 
 void DruckerWerteErmitteln(int& DpiX, int& DpiY, int& PapierBreite, int& PapierHoehe, int& RandLinks,

@@ -19,7 +19,11 @@ struct TDruckSchrift;
 // orientation and copies). Drawing starts at the printable corner. A job
 // the printer refused replaces it by a fresh one with the same settings, so
 // callers ask for it anew rather than keep the reference across a job.
+// The PDF printer, the only one where the system has none, always has a
+// file: PdfVorgabeDatei (Zelvano.pdf in the documents folder, or in the
+// home folder without one) until the user picks another.
 QPrinter& Drucker();
+QString PdfVorgabeDatei();
 
 // The page metrics of the current printer, in printer dots (dots per inch
 // for the first two).

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFileSystemModel>
-#include <QFileSystemWatcher>
 #include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
@@ -32,6 +31,7 @@
 #include "gear/Gear.h"
 #include "files/OrdnerBaum.h"
 #include "Global.h"
+#include "OrdnerWaechter.h"
 #include "VorschauLaden.h"
 #include "Symbole.h"
 #include "ZelvanoMain.h"
@@ -284,6 +284,9 @@ void TfrmVorschau::showEvent(QShowEvent* ereignis)
 {
     QDialog::showEvent(ereignis);
     BaumVorbereiten();
+    // Changes while the window was hidden were not looked at.
+    if (!m_listenOrdner.isEmpty())
+        m_aenderungsTimer->start();
     // After the window is on screen, so the first row can appear at once.
     QTimer::singleShot(0, this, &TfrmVorschau::FormActivate);
 }
@@ -441,6 +444,7 @@ void TfrmVorschau::BilderAnzeigen()
     flbVorschau = OrdnerListen(VorschauOrdner);
     VorschauAnzahl = int(flbVorschau.size());
     m_stand = OrdnerStand(VorschauOrdner, flbVorschau);
+    m_listenOrdner = VorschauOrdner;
     VorschauBilder.fill(nullptr, VorschauAnzahl);
     VorschauRahmen.fill(nullptr, VorschauAnzahl);
     VorschauNamen.fill(nullptr, VorschauAnzahl);
@@ -627,15 +631,18 @@ void TfrmVorschau::reject()
 
 void TfrmVorschau::OrdnerBeobachten()
 {
+    // One watch on the folder also reports files written in place, so its
+    // size costs nothing while nothing changes.
     if (!m_waechter) {
-        m_waechter = new QFileSystemWatcher(this);
-        connect(m_waechter, &QFileSystemWatcher::directoryChanged, this, [this] { m_aenderungsTimer->start(); });
+        m_waechter = new TOrdnerWaechter(this);
+        connect(m_waechter, &TOrdnerWaechter::Geaendert, this, [this] {
+            // Not put off by further reports: a folder that keeps changing is
+            // still looked at.
+            if (!m_aenderungsTimer->isActive())
+                m_aenderungsTimer->start();
+        });
     }
-    const QStringList alt = m_waechter->directories();
-    if (!alt.isEmpty())
-        m_waechter->removePaths(alt);
-    if (QFileInfo(VorschauOrdner).isDir())
-        m_waechter->addPath(VorschauOrdner);
+    m_waechter->Beobachten(QFileInfo(VorschauOrdner).isDir() ? VorschauOrdner : QString());
 }
 
 void TfrmVorschau::OrdnerGeaendertPruefen()
@@ -647,8 +654,10 @@ void TfrmVorschau::OrdnerGeaendertPruefen()
         m_aenderungsTimer->start();
         return;
     }
-    // The folder itself may have gone: then the shown thumbnails stay.
-    if (!QFileInfo(VorschauOrdner).isDir())
+    // The folder itself may have gone: then the shown thumbnails stay. So
+    // they do when an activation has moved on to another folder: they wait
+    // for the tree's click.
+    if (VorschauOrdner != m_listenOrdner || !QFileInfo(VorschauOrdner).isDir())
         return;
     const QStringList namen = OrdnerListen(VorschauOrdner);
     const QStringList stand = OrdnerStand(VorschauOrdner, namen);

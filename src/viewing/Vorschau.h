@@ -8,7 +8,6 @@
 #include "widgets/PngBitBtn.h"
 
 class QFileSystemModel;
-class QFileSystemWatcher;
 class QFrame;
 class QLabel;
 class QPushButton;
@@ -16,6 +15,7 @@ class QScrollArea;
 class QTimer;
 class QTreeView;
 class TGear;
+class TOrdnerWaechter;
 
 // State of the thumbnail browser.
 extern QString VorschauOrdner;    // folder whose thumbnails are shown, with trailing '/'
@@ -107,10 +107,11 @@ private:
     QFont NamenSchrift() const;
 
     QFileSystemModel* m_modell = nullptr;
-    QFileSystemWatcher* m_waechter = nullptr;
+    TOrdnerWaechter* m_waechter = nullptr;
     QTimer* m_aenderungsTimer = nullptr;
     bool m_pfadWirdGesetzt = false;
     QStringList m_stand;
+    QString m_listenOrdner;   // the folder flbVorschau and m_stand list
 };
 
 extern TfrmVorschau* frmVorschau;

@@ -426,6 +426,43 @@ TEST_F(TempOrdnerTest, GetoeteteInstanz_IhreDateienGehenBeimNaechstenStartUndSch
     EXPECT_FALSE(QFileInfo::exists(TempOrdnerPfad()));
 }
 
+// Undo, transfer and working files of the earlier naming carry no process
+// id: no instance's clean-up claims them. A start with no other instance
+// alive removes them, and the folder can go at the close.
+TEST_F(TempOrdnerTest, Anlegen_DateienDerFrueherenNamenGehenWennKeineAndereInstanzLebt)
+{
+    const QStringList frueher = {QStringLiteral("123456Back1"), QStringLiteral("123456Back12"),
+                                 QStringLiteral("0Temp.bmp"), QStringLiteral("98765Opti"),
+                                 QStringLiteral("DrehTemp.jpg")};
+    const QStringList fremd = {QStringLiteral("notizen.txt"), QStringLiteral("Back1"),
+                               QStringLiteral("1234567Back1"), QStringLiteral("12Back"),
+                               QStringLiteral("12BackX")};
+    const QString ordner = TempOrdnerPfad();
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    ::chmod(QFile::encodeName(ordner).constData(), 0700);
+
+    // Another instance alive: they may still be its own.
+    ASSERT_GT(AndereInstanzStarten(), 0);
+    for (const QString& name : frueher + fremd)
+        DateiSchreiben(ordner + name, QByteArray("alt"));
+    TempNamenAnlegen();
+    for (const QString& name : frueher + fremd)
+        EXPECT_TRUE(QFileInfo::exists(ordner + name)) << name.toStdString();
+    TempAufraeumen();
+
+    AndereInstanzBeenden();
+    TempNamenAnlegen();
+    for (const QString& name : frueher)
+        EXPECT_FALSE(QFileInfo::exists(ordner + name)) << name.toStdString();
+    for (const QString& name : fremd)
+        EXPECT_TRUE(QFileInfo::exists(ordner + name)) << name.toStdString();
+
+    for (const QString& name : fremd)
+        QFile::remove(ordner + name);
+    TempAufraeumen();
+    EXPECT_FALSE(QFileInfo::exists(ordner));
+}
+
 TEST_F(TempOrdnerTest, Aufraeumen_UebrigeDateiLaesstOrdnerStehen)
 {
     TempNamenAnlegen();

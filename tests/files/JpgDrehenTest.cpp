@@ -3,6 +3,8 @@
 #include "Global.h"
 #include "ZelvanoMain.h"
 #include "files/DatumZeitSetzen.h"
+#include "gear/SicherErsetzen.h"
+#include <cerrno>
 
 #include <QCheckBox>
 #include <QCryptographicHash>
@@ -281,7 +283,12 @@ TEST_F(JpgDrehenTest, DateiDrehen_FehlschlagLaesstOriginalUnberuehrt)
         TMeldungsFaenger faenger;
         EXPECT_FALSE(JpgDateiDrehen(pfad, JpgDrehen270, JpgKopiereAlle, true)) << f.name;
         TempVerzeichnis = temp;
-        EXPECT_EQ(faenger.texte, QStringList{QStringLiteral("Das Bild konnte nicht gedreht werden.")}) << f.name;
+        // A file the turned picture cannot replace is named with the reason.
+        const QString erwartet = f.schreibgeschuetzt
+                                     ? QStringLiteral("Das Bild konnte nicht gedreht werden.\n\n") +
+                                           SchreibfehlerText(pfad, EACCES)
+                                     : QStringLiteral("Das Bild konnte nicht gedreht werden.");
+        EXPECT_EQ(faenger.texte, QStringList{erwartet}) << f.name;
         EXPECT_EQ(DateiBytes(pfad), f.inhalt) << f.name;
         EXPECT_EQ(Stat(pfad).st_mtim.tv_sec, 1100000001) << f.name;
         EXPECT_TRUE(QDir(TempVerzeichnis).entryList(QDir::Files | QDir::Hidden).isEmpty()) << f.name;

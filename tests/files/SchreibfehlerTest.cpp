@@ -435,3 +435,70 @@ TEST_F(SpeichernFehlerTest, FensterNenntDenGrundEinmal)
     EXPECT_EQ(DateiBytes(pfad), QByteArray("altes Bild"));
     BildBearbeitet = false;
 }
+
+// A writable file in a folder that takes no new file: the rotation and the
+// save both replace the file through a new one beside it, so the folder is
+// what refuses, and the message says so. The file stays as it was.
+TEST_F(SpeichernFehlerTest, OrdnerOhneSchreibrechtWirdAlsGrundGenannt)
+{
+    TfrmZelvanoMain* f = frmZelvanoMain;
+    ASSERT_NE(f, nullptr);
+    const QString altTemp = TempVerzeichnis;
+    // The rotation's working file goes into the temporary folder, which the
+    // reduced rights below must still reach.
+    TempVerzeichnis = FrischerOrdner(QStringLiteral("ordnerrecht-temp")) + QLatin1Char('/');
+    ::chmod(QFile::encodeName(TempVerzeichnis).constData(), 0777);
+    const QString gesperrt = FrischerOrdner(QStringLiteral("ordnerrecht"));
+    const QString jpg = gesperrt + QStringLiteral("/foto.jpg");
+    const QString bmp = gesperrt + QStringLiteral("/bild.bmp");
+    DateiSchreiben(jpg, DateiBytes(MusterPfad(QStringLiteral("testbild.jpg"))));
+    DateiSchreiben(bmp, QByteArray("altes Bild"));
+    const QByteArray jpgVorher = DateiBytes(jpg);
+    for (const QString& datei : {jpg, bmp})
+        ::chmod(QFile::encodeName(datei).constData(), 0666);
+    ::chmod(QFile::encodeName(gesperrt).constData(), 0555);
+    const QString grund = QStringLiteral("Der Ordner, in dem sie liegt, erlaubt kein Schreiben.");
+
+    QStringList drehen, speichern;
+    bool wirkt = false;
+    {
+        const TOhneSonderrechte ohne(gesperrt);
+        wirkt = ohne.wirkt;
+        if (wirkt) {
+            {
+                TMeldungsFaenger faenger;
+                EXPECT_FALSE(JpgDateiDrehen(jpg, JpgDrehen90, JpgKopiereAlle, false));
+                drehen = faenger.texte;
+            }
+            QImage bild(120, 80, QImage::Format_BGR888);
+            bild.fill(Qt::darkGreen);
+            f->OriginalBild = TBitmap(bild);
+            BildFarbtiefe = 24;
+            BildQuelle = BildQuelleZwischenablage;
+            BildBearbeitet = true;
+            TfrmSpeichern fenster(f);
+            BmpZiel(fenster, gesperrt, QStringLiteral("bild.bmp"));
+            TMeldungsFaenger faenger(mbJa);   // yes, overwrite
+            fenster.btnSpeichernClick();
+            speichern = faenger.texte;
+        }
+    }
+    ::chmod(QFile::encodeName(gesperrt).constData(), 0755);
+    TempVerzeichnis = altTemp;
+    BildBearbeitet = false;
+    if (!wirkt)
+        GTEST_SKIP() << "Dateirechte lassen sich hier nicht durchsetzen";
+
+    const QString drehKopf = QStringLiteral("Das Bild konnte nicht gedreht werden.\n\n");
+    ASSERT_EQ(drehen.size(), 1) << drehen.join(QLatin1Char('|')).toStdString();
+    ASSERT_TRUE(drehen.first().startsWith(drehKopf)) << drehen.first().toStdString();
+    EinSatzMitGrund(drehen.first().mid(drehKopf.size()), jpg, grund, "drehen");
+    EXPECT_EQ(DateiBytes(jpg), jpgVorher);
+
+    const QString speicherKopf = QStringLiteral("Das Bild konnte nicht gespeichert werden.\n\n");
+    ASSERT_FALSE(speichern.isEmpty());
+    ASSERT_TRUE(speichern.last().startsWith(speicherKopf)) << speichern.last().toStdString();
+    EinSatzMitGrund(speichern.last().mid(speicherKopf.size()), bmp, grund, "speichern");
+    EXPECT_EQ(DateiBytes(bmp), QByteArray("altes Bild"));
+    EXPECT_EQ(QDir(gesperrt).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -339,6 +341,29 @@ TEST_F(ArchivdruckTest, Titel_NenntDieDateiBeiDruckInEineDatei)
     EXPECT_EQ(d->windowTitle().toStdString(), "Archivdruck auf: " + ziel.toStdString());
     d->btnDruckenClick();
     EXPECT_EQ(PdfSeiten(ziel), 1);
+}
+
+// Where the system has no printer, the PDF printer is the default one and
+// nobody has picked a file yet: the caption names the file printing writes.
+TEST_F(ArchivdruckTest, Titel_NenntBeimPdfDruckerOhneGewaehlteDateiDieDateiDesDrucks)
+{
+    AuftragsHakenLoesen();
+    Drucker().setOutputFormat(QPrinter::PdfFormat);
+    Drucker().setOutputFileName(QString());
+    if (Drucker().outputFormat() != QPrinter::PdfFormat)
+        GTEST_SKIP() << "ein Drucker des Systems ist eingerichtet";
+    Liste(2, {});
+    d->show();
+    QApplication::processEvents();
+    const QString kopf = QStringLiteral("Archivdruck auf: ");
+    ASSERT_TRUE(d->windowTitle().startsWith(kopf)) << d->windowTitle().toStdString();
+    const QString datei = d->windowTitle().mid(kopf.size());
+    ASSERT_FALSE(datei.trimmed().isEmpty());
+    EXPECT_TRUE(QFileInfo(datei).isAbsolute()) << datei.toStdString();
+    QFile::remove(datei);
+    d->btnDruckenClick();
+    EXPECT_EQ(PdfSeiten(datei), 1) << datei.toStdString();
+    QFile::remove(datei);
 }
 
 TEST_F(ArchivdruckTest, LeereListe_KeinAuftragKeinAbsturz)

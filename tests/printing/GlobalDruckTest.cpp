@@ -180,8 +180,8 @@ TEST_F(GlobalDruckTest, Auftrag_NachAbgelehntemAuftragDrucktDerNaechsteMitDenAlt
     TMeldungsFaenger faenger;
     Drucker().setPageOrientation(QPageLayout::Landscape);
     Drucker().setCopyCount(2);
-    // No target at all, as on a machine without a printer.
-    Drucker().setOutputFileName(QString());
+    // A target that cannot be written.
+    Drucker().setOutputFileName(QStringLiteral("/nicht/vorhanden/x.pdf"));
     ASSERT_FALSE(DruckBeginnen());
 
     // The user picks another target, as in the printer set-up dialog.

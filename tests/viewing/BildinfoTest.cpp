@@ -441,7 +441,6 @@ TEST_F(BildinfoTest, Exif_BeschaedigterBlockZeigtDenLesefehler)
     for (const QString& pfad : {jpeg, png, tif}) {
         // exiv2 itself gives up on this block.
         QString exiv2Fehler;
-        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
         try {
             Exiv2::Image::AutoPtr bild = Exiv2::ImageFactory::open(pfad.toStdString());
             bild->readMetadata();
@@ -464,6 +463,71 @@ TEST_F(BildinfoTest, Exif_BeschaedigterBlockZeigtDenLesefehler)
     DateiZeigen(png);
     Zeigen();
     EXPECT_EQ(b->lblDimensions->text(), QStringLiteral("100 Pixel breit  x  100 Pixel hoch"));
+}
+
+// What the exiv2 tool complains about when it reads a file, without its
+// "Warning: " or "Error: " in front; empty when it reads it quietly.
+QString Exiv2Klage(const QString& datei)
+{
+    QProcess p;
+    p.start(QStringLiteral("exiv2"), {QStringLiteral("-pa"), datei});
+    p.waitForFinished(30000);
+    QStringList klagen;
+    for (QString zeile : QString::fromLocal8Bit(p.readAllStandardError()).split(QLatin1Char('\n'))) {
+        zeile.remove(QRegularExpression(QStringLiteral("^(Warning|Error): ")));
+        if (!zeile.trimmed().isEmpty())
+            klagen << zeile.trimmed();
+    }
+    return klagen.join(QStringLiteral("; "));
+}
+
+TEST_F(BildinfoTest, Exif_BlockDenDerLeserNurMitWarnungLiestZeigtDieWarnung)
+{
+    // A camera's EXIF block whose first directory claims 65,535 entries, and
+    // one whose segment length is cut to 20 bytes: exiv2 reads either
+    // without an error, warns, and yields no tags.
+    const QString kamera = Jpeg(ordner + QStringLiteral("/kamera.jpg"));
+    ASSERT_TRUE(Exiv2Setzen(kamera, {QStringLiteral("set Exif.Image.Make Canon"),
+                                     QStringLiteral("set Exif.Image.Model Canon EOS 300D"),
+                                     QStringLiteral("set Exif.Photo.ISOSpeedRatings 200")}));
+    const QByteArray original = DateiBytes(kamera);
+    const qsizetype app1 = original.indexOf(QByteArray("\xff\xe1", 2));
+    ASSERT_GT(app1, 0);
+    ASSERT_EQ(original.mid(app1 + 4, 6), QByteArray("Exif\0\0", 6));
+    const bool motorola = original.mid(app1 + 10, 2) == "MM";
+    const qsizetype ifd = app1 + 10 + (motorola ? qFromBigEndian<quint32>(original.constData() + app1 + 14)
+                                                : qFromLittleEndian<quint32>(original.constData() + app1 + 14));
+    QByteArray viele = original;
+    viele[ifd] = '\xff';
+    viele[ifd + 1] = '\xff';
+    const QString vieleDatei = ordner + QStringLiteral("/viele.jpg");
+    DateiSchreiben(vieleDatei, viele);
+    QByteArray kurz = original;
+    kurz[app1 + 2] = 0;
+    kurz[app1 + 3] = 20;
+    const QString kurzDatei = ordner + QStringLiteral("/kurz.jpg");
+    DateiSchreiben(kurzDatei, kurz);
+
+    const QString striche = QString(56, QLatin1Char('-'));
+    for (const QString& pfad : {vieleDatei, kurzDatei}) {
+        ASSERT_TRUE(Exiv2Werte(pfad, QStringLiteral("-Pkv")).isEmpty()) << pfad.toStdString();
+        const QString warnung = Exiv2Klage(pfad);
+        ASSERT_FALSE(warnung.isEmpty()) << pfad.toStdString();
+        DateiZeigen(pfad);
+        Zeigen();
+        EXPECT_EQ(Text().toStdString(),
+                  (QStringLiteral("\nEXIF Zusammenfassung\n") + striche + QStringLiteral("\nFile Name:  ")
+                   + QFileInfo(pfad).fileName() + QStringLiteral("\nExif Error: ") + warnung
+                   + QStringLiteral("\n\n\nEXIF-Daten\n") + striche + QStringLiteral("\nError = ") + warnung
+                   + (motorola ? QStringLiteral("\nMotorola Byte Order") : QStringLiteral("\nIntel Byte Order")))
+                      .toStdString());
+        b->reject();
+    }
+    // The whole block still shows its tags, with no error.
+    DateiZeigen(kamera);
+    Zeigen();
+    EXPECT_TRUE(Text().contains(QStringLiteral("Hersteller: Canon\n")));
+    EXPECT_TRUE(Text().contains(QStringLiteral("Error = <none>\n")));
 }
 
 TEST_F(BildinfoTest, Exif_ListeInFesterSchriftMitBuendigenSpalten)

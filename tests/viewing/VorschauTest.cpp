@@ -11,6 +11,7 @@
 #include "files/Oeffnen.h"
 #include "gear/Gear.h"
 #include "Symbole.h"
+#include "Testnaht.h"
 #include "widgets/PngImageList.h"
 
 #include <QAction>
@@ -18,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QLabel>
 #include <QMouseEvent>
@@ -31,6 +33,7 @@
 #include <Magick++.h>
 #include <gtest/gtest.h>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -45,6 +48,12 @@ bool Warten(F bedingung, int ms = 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+ino_t Inode(const QString& pfad)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? st.st_ino : 0;
 }
 
 void Klicken(QWidget* w)
@@ -462,6 +471,60 @@ TEST_F(VorschauTest, Ordner_AenderungBehaeltLageUndErneuertNurDieBetroffenen)
     ASSERT_TRUE(Warten([] { return !VorschauLaedt; }));
     EXPECT_EQ(VorschauOrdner, anderer);
     EXPECT_EQ(VorschauAnzahl, 1);
+}
+
+// Written into the same file: only its data and modification time change,
+// which a watch on the folder's entries alone does not report. The timer
+// that stands in for the system's watch sees it as well.
+TEST_F(VorschauTest, Ordner_ImPlatzUeberschriebeneDateiBekommtIhrNeuesBild)
+{
+    for (int i = 0; i < 30; ++i)
+        Bild(QStringLiteral("r%1.png").arg(i, 2, 10, QChar('0')), 20, 20);
+    const QString quelle = FrischerOrdner(QStringLiteral("vorschauquelle")) + QStringLiteral("/neu.bmp");
+    const QString ziel = ordner + QStringLiteral("c.bmp");
+    auto ueberschreiben = [&](QColor farbe) {
+        QImage neu(100, 80, QImage::Format_RGB888);
+        neu.fill(farbe);
+        neu.save(quelle, "BMP");
+        ASSERT_EQ(QFileInfo(quelle).size(), QFileInfo(ziel).size());
+        const ino_t inode = Inode(ziel);
+        ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {quelle, ziel}), 0);
+        ASSERT_EQ(Inode(ziel), inode);
+    };
+    auto zeigt = [&](int k, QColor farbe) {
+        return Warten([&] {
+            return !VorschauLaedt && v->VorschauBilder.value(k) &&
+                   v->VorschauBilder[k]->pixmap().toImage().pixelColor(50, 40) == farbe;
+        }, 2000);
+    };
+    for (const bool ohneSystem : {false, true}) {
+        OrdnerWaechterOhneSystem = ohneSystem;
+        Bild(QStringLiteral("c.bmp"), 100, 80);
+        ZeigenUndBauen();
+        QScrollBar* balken = v->SBoxVorschau->verticalScrollBar();
+        balken->setValue(400);
+        for (int k = 0; k < v->VorschauBilder.size(); ++k)
+            v->VorschauBilder[k]->setProperty("vorher", k);
+        const int k = int(v->flbVorschau.indexOf(QStringLiteral("c.bmp")));
+        ASSERT_GE(k, 0);
+
+        ueberschreiben(QColor(220, 30, 30));
+        EXPECT_TRUE(zeigt(k, QColor(220, 30, 30))) << ohneSystem;
+        EXPECT_EQ(balken->value(), 400);
+        EXPECT_EQ(v->BaumPfad(), ordner);
+        EXPECT_EQ(v->VorschauBilder[k]->size(), QSize(100, 80));
+        for (int i = 0; i < v->VorschauBilder.size(); ++i)
+            EXPECT_TRUE(i == k || v->VorschauBilder[i]->property("vorher").toInt() == i) << i;
+
+        // Rewritten while the window is hidden: the new picture is there once it shows again.
+        v->hide();
+        ueberschreiben(QColor(30, 200, 30));
+        Warten([] { return false; }, 1500);
+        v->show();
+        EXPECT_TRUE(zeigt(k, QColor(30, 200, 30))) << ohneSystem;
+        EXPECT_EQ(balken->value(), 400);
+    }
+    OrdnerWaechterOhneSystem = false;
 }
 
 TEST_F(VorschauTest, Rad_RolltUmEineZelle)
