@@ -5,11 +5,13 @@
 // and TSAN_OPTIONS in the environment still add to these.
 //  - Memory that runs out gives a null pointer, as malloc does in the
 //    normal build, so the tests of that case see what users see.
-//  - Leaks are not looked for: Qt, ImageMagick and the SANE back-ends keep
-//    their caches to the end, and a back-end closed again shows as an
+//  - Leaks are not looked for: the SANE back-ends the scanner tests load
+//    leak, and once SANE has closed them again their blocks come from an
 //    unknown module that no suppression can name.
 //  - Qt starts child processes with a clone() ThreadSanitizer does not see;
-//    after one, a test must still be able to start threads.
+//    after one, a test must still be able to start threads. What TSan then
+//    knows of the process is no longer sound, so under TSan run one test per
+//    process, as ctest does (--gtest_filter by hand).
 #include "pixelops/Sanitizer.h"
 
 #if ZELVANO_ASAN

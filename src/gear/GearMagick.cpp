@@ -3,6 +3,7 @@
 #include <Magick++.h>
 #include <QFile>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -13,6 +14,7 @@
 #include <omp.h>
 #include <optional>
 #include <vector>
+#include <unistd.h>
 
 namespace {
 
@@ -611,7 +613,29 @@ void MagickEinrichten(const char* programm, const QString& tempOrdner)
     // as well, so blocks it took before keep going back to free.
     SetMagickMemoryMethods(MagickHolen, MagickVergroessern, MagickFreigeben);
     SetMagickAlignedMemoryMethods(MagickAusgerichtetHolen, MagickFreigeben);
-    Magick::InitializeMagick(programm);
+    {
+        // The system's policy caps the library's pixel memory far below what
+        // a large picture needs (256 MiB on Debian); with no disk cache such
+        // pictures would not open at all. A policy of our own, found first,
+        // lifts only that cap: every block still comes through the hooks
+        // above and is held to the budget of its read. The system's rules
+        // for coders, sizes and area stay in force.
+        QTemporaryDir ordner;
+        const QByteArray vorher = qgetenv("MAGICK_CONFIGURE_PATH");
+        QFile datei(ordner.filePath(QStringLiteral("policy.xml")));
+        const qint64 speicher = qint64(sysconf(_SC_PHYS_PAGES)) * qint64(sysconf(_SC_PAGESIZE));
+        if (ordner.isValid() && speicher > 0 && datei.open(QIODevice::WriteOnly)) {
+            datei.write(QStringLiteral("<policymap>\n  <policy domain=\"resource\" name=\"memory\" value=\"%1\"/>\n</policymap>\n")
+                            .arg(speicher).toUtf8());
+            datei.close();
+            qputenv("MAGICK_CONFIGURE_PATH", QFile::encodeName(ordner.path()));
+        }
+        Magick::InitializeMagick(programm);
+        if (vorher.isNull())
+            qunsetenv("MAGICK_CONFIGURE_PATH");
+        else
+            qputenv("MAGICK_CONFIGURE_PATH", vorher);
+    }
     // No pixel cache on disk: a cache beyond the memory the library may use
     // fails as a memory error, where it wrote gigabytes for seconds (and
     // left them when the process was ended).

@@ -621,6 +621,62 @@ TEST(KaputteDateien, UnpingbarerRiesigerRahmenWirdSofortUndOhneTemporaereDateiAb
     }
 }
 
+// An RLE SGI file of breite x hoehe whose left half is links, right half
+// rechts: a few hundred bytes a row, however large the picture.
+QByteArray SgiZweiHaelften(int breite, int hoehe, QRgb links, QRgb rechts)
+{
+    auto lauf = [](QByteArray& z, int n, uint8_t wert) {
+        for (; n > 0; n -= 127) {
+            z.append(char(std::min(n, 127)));
+            z.append(char(wert));
+        }
+    };
+    const int zeilen = hoehe * 3;
+    QByteArray kopf(512, '\0');
+    Be16(kopf, 0, 474);
+    kopf[2] = 1;   // RLE
+    kopf[3] = 1;   // one byte a sample
+    Be16(kopf, 4, 3);
+    Be16(kopf, 6, uint32_t(breite));
+    Be16(kopf, 8, uint32_t(hoehe));
+    Be16(kopf, 10, 3);
+    Be32(kopf, 16, 255);
+    QByteArray tabellen(zeilen * 8, '\0'), daten;
+    const qint64 anfang = 512 + tabellen.size();
+    for (int k = 0; k < 3; ++k) {
+        const int shift = 16 - 8 * k;   // red, green, blue
+        QByteArray zeile;
+        lauf(zeile, breite / 2, uint8_t(links >> shift));
+        lauf(zeile, breite - breite / 2, uint8_t(rechts >> shift));
+        zeile.append('\0');
+        for (int y = 0; y < hoehe; ++y) {
+            const int i = k * hoehe + y;
+            Be32(tabellen, i * 4, uint32_t(anfang + daten.size()));
+            Be32(tabellen, zeilen * 4 + i * 4, uint32_t(zeile.size()));
+            daten += zeile;
+        }
+    }
+    return kopf + tabellen + daten;
+}
+
+TEST(KaputteDateien, GrossesBildDerBibliothekOeffnetOhnePlattenspeicher)
+{
+    // 6,000 x 6,000 pixels need 288 MB of the library's pixel memory, more
+    // than the system's policy grants it (256 MiB on Debian). With no cache
+    // on disk such a picture opens only where the memory is the program's
+    // budget.
+    const QString pfad = FrischerOrdner(QStringLiteral("grossessgi")) + QStringLiteral("/gross.sgi");
+    DateiSchreiben(pfad, SgiZweiHaelften(6000, 6000, qRgb(200, 30, 40), qRgb(10, 120, 250)));
+    TGear g;
+    g.LoadImage(pfad);
+    ASSERT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
+    ASSERT_EQ(QSize(g.ImageWidth(), g.ImageHeight()), QSize(6000, 6000));
+    const QImage b = g.Picture();
+    EXPECT_EQ(b.pixel(10, 5990), qRgb(200, 30, 40));
+    EXPECT_EQ(b.pixel(5990, 10), qRgb(10, 120, 250));
+    EXPECT_TRUE(MagickDateien().isEmpty());
+}
+
 // One of ImageMagick's parallel loops, as its filters and coders run them:
 // its second thread asks the library for 256 MB. Only atomics are shared,
 // as the worker threads' start is not seen by a race detector.
