@@ -90,7 +90,7 @@ bool IffDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
     }
     const auto* d = reinterpret_cast<const uint8_t*>(daten.constData());
     const qint64 n = std::min<qint64>(daten.size(), qint64(Be32(d + 4)) + 8);
-    int w = 0, h = 0, ebenen = 0, maske = 0, packung = 0, durchsichtig = 0;
+    int w = 0, h = 0, ebenen = 0, maske = 0, packung = 0, durchsichtigesRegister = 0;
     uint32_t camg = 0;
     QList<QRgb> karte;
     const uint8_t* body = nullptr;
@@ -106,7 +106,7 @@ bool IffDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
             ebenen = inhalt[8];
             maske = inhalt[9];
             packung = inhalt[10];
-            durchsichtig = Be16(inhalt + 12);
+            durchsichtigesRegister = Be16(inhalt + 12);
             kopf = true;
         } else if (std::memcmp(d + i, "CMAP", 4) == 0) {
             for (qint64 k = 0; k + 3 <= da && karte.size() < 256; k += 3)
@@ -135,7 +135,7 @@ bool IffDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
     // bit opaque), or one colour register that is transparent (in a
     // picture of colour registers only).
     const bool maskenEbene = maske == 1;
-    const bool durchsichtigeFarbe = maske == 2 && !farbe && durchsichtig < (1 << ebenen);
+    const bool durchsichtigeFarbe = maske == 2 && !farbe && durchsichtigesRegister < (1 << ebenen);
     QImage bild = GearNeuesBild(w, h, farbe ? QImage::Format_BGR888 : QImage::Format_Indexed8, fehler);
     std::vector<uint8_t> zeile, alpha;
     if (bild.isNull() || !GearPuffer(zeile, qint64(zeilenBytes) * alleEbenen, fehler)
@@ -214,7 +214,7 @@ bool IffDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
                 alpha[size_t(y) * size_t(w) + size_t(x)] =
                     (zeile[size_t(ebenen) * size_t(zeilenBytes) + size_t(byte)] >> bit) & 1 ? 255 : 0;
             else if (durchsichtigeFarbe)
-                alpha[size_t(y) * size_t(w) + size_t(x)] = wert == uint32_t(durchsichtig) ? 0 : 255;
+                alpha[size_t(y) * size_t(w) + size_t(x)] = wert == uint32_t(durchsichtigesRegister) ? 0 : 255;
         }
         band.Zeile(y);
     }
