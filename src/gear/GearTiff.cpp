@@ -8,6 +8,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -131,12 +132,29 @@ QString KompressionsText(uint16_t c)
     }
 }
 
+// A floating-point level 0..1 as 0..255.
+inline int GleitPegel(float f)
+{
+    return f >= 1.0f ? 255 : f > 0.0f ? int(std::lround(f * 255.0f)) : 0;   // NaN too gives 0
+}
+
+// An IEEE half: sign, 5 bits of exponent (bias 15), 10 of mantissa.
+inline float Halb(uint16_t h)
+{
+    const int exponent = (h >> 10) & 0x1f, mantisse = h & 0x3ff;
+    const float betrag = exponent == 0    ? std::ldexp(float(mantisse), -24)
+                         : exponent == 31 ? (mantisse ? std::numeric_limits<float>::quiet_NaN()
+                                                      : std::numeric_limits<float>::infinity())
+                                          : std::ldexp(float(mantisse | 0x400), exponent - 25);
+    return (h & 0x8000) ? -betrag : betrag;
+}
+
 // Sample i of a row at any depth from 1 to 32 bits. Depths up to 8 give
 // their value (an index, or a level the caller spreads); deeper ones their
 // top 8 bits. libtiff hands 16, 24 and 32 bits over in the host's byte order;
 // other depths are a bit stream from the top bit of each byte (the row
-// buffers hold 8 bytes more than the row, for the 5-byte read). A 32-bit
-// floating-point sample maps 0..1 to 0..255.
+// buffers hold 8 bytes more than the row, for the 5-byte read). A 16- or
+// 32-bit floating-point sample maps 0..1 to 0..255.
 inline int Probe(const uint8_t* z, qint64 i, int bits, bool gleitkomma = false)
 {
     switch (bits) {
@@ -144,14 +162,14 @@ inline int Probe(const uint8_t* z, qint64 i, int bits, bool gleitkomma = false)
     case 16: {
         uint16_t v;
         std::memcpy(&v, z + 2 * i, 2);
-        return v >> 8;
+        return gleitkomma ? GleitPegel(Halb(v)) : v >> 8;
     }
     case 24: return z[3 * i + (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 2 : 0)];
     case 32: {
         if (gleitkomma) {
             float f;
             std::memcpy(&f, z + 4 * i, 4);
-            return f >= 1.0f ? 255 : f > 0.0f ? int(std::lround(f * 255.0f)) : 0;   // NaN too gives 0
+            return GleitPegel(f);
         }
         uint32_t v;
         std::memcpy(&v, z + 4 * i, 4);
@@ -529,7 +547,7 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
     uint16_t format = SAMPLEFORMAT_UINT, tinten = INKSET_CMYK;
     TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLEFORMAT, &format);
     TIFFGetFieldDefaulted(tif, TIFFTAG_INKSET, &tinten);
-    const bool gleitkomma = format == SAMPLEFORMAT_IEEEFP && bits == 32;
+    const bool gleitkomma = format == SAMPLEFORMAT_IEEEFP && (bits == 16 || bits == 32);
     const bool grau = photo == PHOTOMETRIC_MINISWHITE || photo == PHOTOMETRIC_MINISBLACK;
     const bool ycbcrJpeg = photo == PHOTOMETRIC_YCBCR && kompression == COMPRESSION_JPEG && bits == 8 && spp == 3;
     const bool rgb = (photo == PHOTOMETRIC_RGB && spp >= 3) || ycbcrJpeg;
@@ -542,7 +560,9 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
     const bool mitAlpha = alphaArt != TAlpha::Keine;
     const bool pal = photo == PHOTOMETRIC_PALETTE && (spp == 1 || mitAlpha) && bits <= 8;
     const bool getrennt = planar == PLANARCONFIG_SEPARATE && spp > 1;
-    const bool eigen = (grau || pal || rgb || cmyk || lab) && bits >= 1 && bits <= 32 && !(getrennt && ycbcrJpeg);
+    // Floating point of another width (24 bits) is not read as integers.
+    const bool eigen = (grau || pal || rgb || cmyk || lab) && bits >= 1 && bits <= 32 && !(getrennt && ycbcrJpeg)
+        && (format != SAMPLEFORMAT_IEEEFP || gleitkomma);
     // Tiles that libtiff's RGBA reader shows as they are stay with it. Its
     // alpha is not ours (it premultiplies straight RGB but not grey, and
     // drops the alpha of CMYK and palettes), so tiles with alpha do not.

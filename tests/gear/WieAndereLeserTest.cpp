@@ -389,15 +389,32 @@ TEST(WieAndereLeser, TiffGleitkommaUndUnlesbaresMitDeutscherMeldung)
     for (int x = 0; x < 6; ++x)
         EXPECT_EQ(qRed(b.pixel(x, 0)), erwartet[x]) << x;
 
-    // Samples of 64 bits are beyond every reader here: the reason is given.
-    TTiff s;
-    s.w = 4;
-    s.h = 1;
-    s.bits = 64;
-    s.format = SAMPLEFORMAT_IEEEFP;
-    EXPECT_TRUE(Laden(TiffSchreiben(ordner + QStringLiteral("/d.tif"), s, [](int, int, int) { return 0u; }), &fehler)
-                    .isNull());
-    EXPECT_TRUE(fehler.startsWith(QStringLiteral("Diese TIFF-Variante wird nicht unterstützt"))) << fehler.toStdString();
+    // The same levels in 16-bit (half) floating point: sign, 5 bits of
+    // exponent, 10 of mantissa; 0x3c00 is 1.0 and 0x0001 the smallest.
+    const uint16_t halb[6] = {0xb800, 0x0001, 0x3400, 0x3800, 0x3c00, 0x7c00};
+    t.bits = 16;
+    const QString halbPfad = TiffSchreiben(ordner + QStringLiteral("/h.tif"), t, [&](int x, int, int) {
+        return uint32_t(halb[x]);
+    });
+    const QImage hb = Laden(halbPfad, &fehler);
+    ASSERT_FALSE(hb.isNull()) << fehler.toStdString();
+    for (int x = 0; x < 6; ++x)
+        EXPECT_EQ(qRed(hb.pixel(x, 0)), erwartet[x]) << "halb " << x;
+
+    // Floating point of 24 and 64 bits is beyond every reader here (and is
+    // not read as integers): the reason is given.
+    for (int bits : {24, 64}) {
+        TTiff s;
+        s.w = 4;
+        s.h = 1;
+        s.bits = bits;
+        s.format = SAMPLEFORMAT_IEEEFP;
+        EXPECT_TRUE(Laden(TiffSchreiben(ordner + QStringLiteral("/d.tif"), s, [](int, int, int) { return 0x3f0000u; }),
+                          &fehler)
+                        .isNull())
+            << bits;
+        EXPECT_TRUE(fehler.startsWith(QStringLiteral("Diese TIFF-Variante wird nicht unterstützt"))) << fehler.toStdString();
+    }
 }
 
 // Lab in the TIFF codes: L 0..100, a and b signed; ICC Lab (photometric 9)
