@@ -245,6 +245,28 @@ bool GearDekodieren(const QByteArray& daten, const QString& endung, TGearDokumen
             dok.typ = QStringLiteral("IOCA");
             return true;
         }
+        if (DcxSignatur(daten)) {
+            // Each page through the PCX route, so 1-bit pages show their
+            // header palette's colours.
+            const QList<QByteArray> teile = DcxSeiten(daten);
+            for (const QByteArray& teil : teile) {
+                TGearSeite s;
+                if (PcxDekodieren(teil, s, dok.kompression, fehler, unterstuetzt, fortschritt)) {
+                    dok.seiten.push_back(std::move(s));
+                    continue;
+                }
+                TGearDokument einzeln;
+                if (unterstuetzt || !MagickDekodieren(teil, QStringLiteral("PCX"), einzeln, fehler, fortschritt, hintergrund))
+                    return false;
+                for (TGearSeite& e : einzeln.seiten)
+                    dok.seiten.push_back(std::move(e));
+                dok.kompression = einzeln.kompression;
+            }
+            if (!dok.seiten.empty()) {
+                dok.typ = QStringLiteral("DCX");
+                return true;
+            }
+        }
         if (PcxSignatur(daten) && (hinweis == QLatin1String("PCX") || MagickSignatur(daten) == QLatin1String("PCX"))) {
             TGearSeite s;
             if (PcxDekodieren(daten, s, dok.kompression, fehler, unterstuetzt, fortschritt)) {
@@ -343,7 +365,15 @@ bool GearKodieren(const TGearSeite& seite, int speicherId, const std::map<int, i
     case 18: return IffKodieren(seite, aus, fehler, fs);
     case 196634: return FaxRohKodieren(seite, false, aus, fehler);
     case 262170: return FaxRohKodieren(seite, true, aus, fehler);
-    case 8: return MagickKodieren(seite, QStringLiteral("DCX"), false, aus, fehler, fs);
+    case 8:
+        if (PcxSchwarzWeiss(seite)) {
+            QByteArray pcx;
+            if (!PcxKodieren(seite, pcx, fehler, fs))
+                return false;
+            aus = DcxAusPcx({pcx});
+            return true;
+        }
+        return MagickKodieren(seite, QStringLiteral("DCX"), false, aus, fehler, fs);
     case 28: return MagickKodieren(seite, QStringLiteral("PBM"), true, aus, fehler, fs);
     case 65564: return MagickKodieren(seite, QStringLiteral("PBM"), false, aus, fehler, fs);
     case 30: return MagickKodieren(seite, QStringLiteral("PICT"), false, aus, fehler, fs);

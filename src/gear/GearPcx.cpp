@@ -1,5 +1,6 @@
 #include "GearPcx.h"
 #include "GearHilfen.h"
+#include <QtEndian>
 #include <algorithm>
 
 namespace {
@@ -12,6 +13,18 @@ void Le16Setzen(QByteArray& d, int i, int v)
 {
     d[i] = char(v);
     d[i + 1] = char(v >> 8);
+}
+
+constexpr quint32 DcxMagie = 0x3ADE68B1;
+constexpr int DcxHoechstens = 1023;
+
+quint32 Le32(const char* p) { return qFromLittleEndian<quint32>(p); }
+
+void Le32Anhaengen(QByteArray& d, quint32 v)
+{
+    char b[4];
+    qToLittleEndian(v, b);
+    d.append(b, 4);
 }
 
 } // namespace
@@ -170,4 +183,47 @@ bool PcxKodieren(const TGearSeite& seite, QByteArray& aus, QString& fehler, cons
     }
     aus = std::move(d);
     return true;
+}
+
+bool DcxSignatur(const QByteArray& daten)
+{
+    return daten.size() >= 8 && Le32(daten.constData()) == DcxMagie;
+}
+
+QList<QByteArray> DcxSeiten(const QByteArray& daten)
+{
+    std::vector<qint64> lagen;
+    for (int i = 1; i <= DcxHoechstens && qint64(i) * 4 + 4 <= daten.size(); ++i) {
+        const quint32 lage = Le32(daten.constData() + i * 4);
+        if (lage == 0)
+            break;
+        if (lage >= quint32(daten.size()))
+            return {};
+        lagen.push_back(lage);
+    }
+    // The offsets need not rise; a file ends where the next one starts.
+    std::vector<qint64> folge = lagen;
+    folge.push_back(daten.size());
+    std::sort(folge.begin(), folge.end());
+    QList<QByteArray> seiten;
+    for (qint64 lage : lagen) {
+        const qint64 ende = *std::upper_bound(folge.begin(), folge.end(), lage);
+        seiten.append(daten.mid(lage, ende - lage));
+    }
+    return seiten;
+}
+
+QByteArray DcxAusPcx(const QList<QByteArray>& seiten)
+{
+    QByteArray d;
+    Le32Anhaengen(d, DcxMagie);
+    quint32 lage = 4 + 4 * quint32(seiten.size() + 1);
+    for (const QByteArray& s : seiten) {
+        Le32Anhaengen(d, lage);
+        lage += quint32(s.size());
+    }
+    Le32Anhaengen(d, 0);
+    for (const QByteArray& s : seiten)
+        d += s;
+    return d;
 }

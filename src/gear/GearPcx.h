@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include "GearSeite.h"
 
@@ -26,3 +27,13 @@ bool PcxSchwarzWeiss(const TGearSeite& seite);
 // coder sets the bits of the dark pixels under whatever palette the page
 // has, so half of its files read as their negative.)
 bool PcxKodieren(const TGearSeite& seite, QByteArray& aus, QString& fehler, const TFortschritt& fs = {});
+
+// DCX, a list of PCX files: a signature and up to 1023 offsets, ended by 0.
+bool DcxSignatur(const QByteArray& daten);
+
+// The PCX files of a DCX in the list's order, each up to the next file or the
+// end; empty when an offset lies outside the file.
+QList<QByteArray> DcxSeiten(const QByteArray& daten);
+
+// PCX files as one DCX.
+QByteArray DcxAusPcx(const QList<QByteArray>& seiten);

@@ -5,6 +5,7 @@
 #include "gear/Gear.h"
 #include "TestHilfen.h"
 #include <gtest/gtest.h>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <tiffio.h>
@@ -131,6 +132,94 @@ TEST(WieAndereLeser, Pcx1BitZeigtDieFarbenDerKopfpalette)
     ASSERT_FALSE(b.isNull());
     EXPECT_EQ(b.pixel(0, 0), 0xFFFFFFFFu);
     EXPECT_EQ(b.pixel(12, 1), 0xFF000000u);
+}
+
+TEST(WieAndereLeser, Dcx1BitInDenFarbenDerKopfpaletteGelesenUndGeschrieben)
+{
+    // A DCX is a list of PCX files. Two 1-bit pages, each in its header
+    // palette's colours, and a colour page after them.
+    const QString ordner = FrischerOrdner(QStringLiteral("dcx1"));
+    const QList<QByteArray> seiten = {
+        Pcx1Bit(40, 10, qRgb(0, 0, 0), qRgb(255, 255, 255), [](int x, int) { return x < 20; }),
+        Pcx1Bit(30, 8, qRgb(200, 30, 0), qRgb(0, 60, 255), [](int, int y) { return y < 4; })};
+    QImage farbig(6, 4, QImage::Format_RGB888);
+    farbig.fill(qRgb(10, 200, 90));
+    TGear f;
+    f.SetPicture(farbig);
+    f.SetSaveFormat(31);
+    const QString farbigPfad = ordner + QStringLiteral("/farbig.pcx");
+    f.SaveImage(farbigPfad);
+    ASSERT_EQ(f.ErrCount(), 0) << f.LetzterFehler().toStdString();
+    QFile ff(farbigPfad);
+    ASSERT_TRUE(ff.open(QIODevice::ReadOnly));
+    const QList<QByteArray> alle = seiten + QList<QByteArray>{ff.readAll()};
+
+    QByteArray dcx;
+    const auto le32 = [&](quint32 v) { dcx.append(reinterpret_cast<const char*>(&v), 4); };   // the build is little-endian
+    le32(0x3ADE68B1);
+    quint32 lage = 4 + 4 * quint32(alle.size() + 1);
+    for (const QByteArray& s : alle) {
+        le32(lage);
+        lage += quint32(s.size());
+    }
+    le32(0);
+    for (const QByteArray& s : alle)
+        dcx += s;
+    const QString pfad = ordner + QStringLiteral("/drei.dcx");
+    DateiSchreiben(pfad, dcx);
+    TGear g;
+    g.LoadImage(pfad);
+    ASSERT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
+    EXPECT_EQ(g.ImageType(), QStringLiteral("DCX"));
+    ASSERT_EQ(g.PageCount(), 3);
+    QImage b = g.Picture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(b.size(), QSize(40, 10));
+    EXPECT_EQ(b.pixel(5, 5), 0xFFFFFFFFu);
+    EXPECT_EQ(b.pixel(30, 5), 0xFF000000u);
+    g.SetPage(2);
+    b = g.Picture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(b.size(), QSize(30, 8));
+    EXPECT_EQ(b.pixel(3, 1), qRgb(0, 60, 255));
+    EXPECT_EQ(b.pixel(3, 6), qRgb(200, 30, 0));
+    g.SetPage(3);
+    b = g.Picture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(b.size(), QSize(6, 4));
+    EXPECT_EQ(b.pixel(2, 2), qRgb(10, 200, 90));
+
+    // A black-and-white page saved as DCX: its PCX says in its header which
+    // colour a set bit is, so the page reads the same as a PCX file alone,
+    // with black as the first or as the second colour of the picture.
+    int i = 0;
+    for (const QList<QRgb>& farben : {QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)},
+                                      QList<QRgb>{qRgb(255, 255, 255), qRgb(0, 0, 0)}}) {
+        SCOPED_TRACE(i);
+        QImage sw(21, 5, QImage::Format_Indexed8);
+        sw.setColorTable(farben);
+        for (int y = 0; y < 5; ++y)
+            for (int x = 0; x < 21; ++x)
+                sw.setPixel(x, y, (x + y) % 3 == 0);
+        TGear s;
+        s.SetPicture(sw);
+        s.SetSaveFormat(8);
+        const QString aus = ordner + QStringLiteral("/sw%1.dcx").arg(i++);
+        s.SaveImage(aus);
+        ASSERT_EQ(s.ErrCount(), 0) << s.LetzterFehler().toStdString();
+        QFile d(aus);
+        ASSERT_TRUE(d.open(QIODevice::ReadOnly));
+        const QByteArray daten = d.readAll();
+        ASSERT_GE(daten.size(), 12);
+        quint32 erste;
+        std::memcpy(&erste, daten.constData() + 4, 4);
+        ASSERT_LT(erste, quint32(daten.size()));
+        const QString alsPcx = aus + QStringLiteral(".pcx");
+        DateiSchreiben(alsPcx, daten.mid(erste));
+        const QImage zurueck = Laden(alsPcx);
+        EXPECT_EQ(zurueck.convertToFormat(QImage::Format_RGB32), sw.convertToFormat(QImage::Format_RGB32));
+        TGear l;
+        l.LoadImage(aus);
+        ASSERT_EQ(l.ErrCount(), 0) << l.LetzterFehler().toStdString();
+        EXPECT_EQ(l.Picture().convertToFormat(QImage::Format_RGB32), sw.convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 TEST(WieAndereLeser, Pcx1BitGespeichertZeigtJederLeserGleich)
