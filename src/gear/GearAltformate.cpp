@@ -7,21 +7,6 @@
 
 namespace {
 
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(Le16(p)) | (uint32_t(Le16(p + 2)) << 16); }
-uint16_t Be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-
-void Haengen16(QByteArray& a, uint32_t v)
-{
-    a.append(char(v & 0xFF));
-    a.append(char((v >> 8) & 0xFF));
-}
-void Haengen32(QByteArray& a, uint32_t v)
-{
-    Haengen16(a, v & 0xFFFF);
-    Haengen16(a, v >> 16);
-}
-
 constexpr uint16_t ClpWin31 = 0xC350;
 constexpr int CfDib = 8, CfDibV5 = 17;
 
@@ -33,7 +18,7 @@ bool ClpSignatur(const QByteArray& d)
 {
     if (d.size() < 4)
         return false;
-    const uint16_t id = Le16(reinterpret_cast<const uint8_t*>(d.constData()));
+    const uint16_t id = GearLe16(reinterpret_cast<const uint8_t*>(d.constData()));
     return id == 0xC350 || id == 0xC351 || id == 0xC352;
 }
 
@@ -46,18 +31,18 @@ bool ClpDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
     }
     const auto* d = reinterpret_cast<const uint8_t*>(daten.constData());
     const qint64 n = daten.size();
-    const bool nt = Le16(d) != ClpWin31;
+    const bool nt = GearLe16(d) != ClpWin31;
     const int eintrag = nt ? 4 + 4 + 4 + 79 * 2 : 2 + 4 + 4 + 79;
-    const int anzahl = Le16(d + 2);
+    const int anzahl = GearLe16(d + 2);
     qint64 bestesOffset = -1, besteLaenge = 0;
     int besteArt = 0;
     for (int i = 0; i < anzahl; ++i) {
         const qint64 e = 4 + qint64(i) * eintrag;
         if (e + eintrag > n)
             break;
-        const uint32_t art = nt ? Le32(d + e) : Le16(d + e);
-        const qint64 laenge = Le32(d + e + (nt ? 4 : 2));
-        const qint64 offset = Le32(d + e + (nt ? 8 : 6));
+        const uint32_t art = nt ? GearLe32(d + e) : GearLe16(d + e);
+        const qint64 laenge = GearLe32(d + e + (nt ? 4 : 2));
+        const qint64 offset = GearLe32(d + e + (nt ? 8 : 6));
         if ((art == CfDib || art == CfDibV5) && offset >= 4 && laenge > 0 && offset + laenge <= n
             && (besteArt != CfDib)) {
             bestesOffset = offset;
@@ -75,18 +60,18 @@ bool ClpDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
         fehler = QStringLiteral("Das Bild der Zwischenablage-Datei ist beschädigt.");
         return false;
     }
-    const uint32_t kopf = Le32(dib);
-    const int bits = Le16(dib + 14);
-    const uint32_t art = Le32(dib + 16);
-    uint32_t farben = kopf >= 40 ? Le32(dib + 32) : 0;
+    const uint32_t kopf = GearLe32(dib);
+    const int bits = GearLe16(dib + 14);
+    const uint32_t art = GearLe32(dib + 16);
+    uint32_t farben = kopf >= 40 ? GearLe32(dib + 32) : 0;
     if (farben == 0 && bits <= 8)
         farben = 1u << bits;
     const qint64 masken = (art == 3 && kopf == 40) ? 12 : 0;
     const qint64 bitsAb = 14 + qint64(kopf) + masken + qint64(std::min<uint32_t>(farben, 256)) * 4;
     QByteArray bmp("BM");
-    Haengen32(bmp, uint32_t(14 + besteLaenge));
-    Haengen32(bmp, 0);
-    Haengen32(bmp, uint32_t(std::min<qint64>(bitsAb, 14 + besteLaenge)));
+    GearLe32Anhaengen(bmp, uint32_t(14 + besteLaenge));
+    GearLe32Anhaengen(bmp, 0);
+    GearLe32Anhaengen(bmp, uint32_t(std::min<qint64>(bitsAb, 14 + besteLaenge)));
     bmp.append(reinterpret_cast<const char*>(dib), qsizetype(besteLaenge));
     bool unterstuetzt = true;
     if (!BmpDekodieren(bmp, seite, kompression, fehler, unterstuetzt, fs, hintergrund)) {
@@ -105,11 +90,11 @@ bool ClpKodieren(const TGearSeite& seite, QByteArray& aus, QString& fehler, cons
     const int eintrag = 2 + 4 + 4 + 79;
     const QByteArray dib = bmp.mid(14);
     aus.clear();
-    Haengen16(aus, ClpWin31);
-    Haengen16(aus, 1);
-    Haengen16(aus, CfDib);
-    Haengen32(aus, uint32_t(dib.size()));
-    Haengen32(aus, uint32_t(4 + eintrag));
+    GearLe16Anhaengen(aus, ClpWin31);
+    GearLe16Anhaengen(aus, 1);
+    GearLe16Anhaengen(aus, CfDib);
+    GearLe32Anhaengen(aus, uint32_t(dib.size()));
+    GearLe32Anhaengen(aus, uint32_t(4 + eintrag));
     aus.append(QByteArray(79, '\0'));
     aus.append(dib);
     return true;
@@ -132,7 +117,7 @@ bool MspDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
     const auto* d = reinterpret_cast<const uint8_t*>(daten.constData());
     const qint64 n = daten.size();
     const bool v2 = daten.startsWith("LinS");
-    const int w = Le16(d + 4), h = Le16(d + 6);
+    const int w = GearLe16(d + 4), h = GearLe16(d + 6);
     const int zeilenBytes = (w + 7) / 8;
     const QString kurz = QStringLiteral("Die MS-Paint-Datei ist unvollständig.");
     if (w == 0 || h == 0) {
@@ -155,7 +140,7 @@ bool MspDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
             std::memcpy(zeile.data(), d + pos, size_t(zeilenBytes));
             pos += zeilenBytes;
         } else {
-            const qint64 laenge = Le16(d + 32 + 2 * y);
+            const qint64 laenge = GearLe16(d + 32 + 2 * y);
             const qint64 zeilenEnde = pos + laenge;
             if (zeilenEnde > n) {
                 fehler = kurz;
@@ -207,8 +192,8 @@ bool GemDekodieren(const QByteArray& daten, TGearSeite& seite, QString& fehler, 
         fehler = kaputt;
         return false;
     }
-    const int kopfWorte = Be16(d + 2), ebenen = Be16(d + 4), musterLaenge = Be16(d + 6);
-    const int w = Be16(d + 12), h = Be16(d + 14);
+    const int kopfWorte = GearBe16(d + 2), ebenen = GearBe16(d + 4), musterLaenge = GearBe16(d + 6);
+    const int w = GearBe16(d + 12), h = GearBe16(d + 14);
     if (kopfWorte < 8 || ebenen < 1 || ebenen > 8 || musterLaenge < 1 || musterLaenge > 8 || w == 0 || h == 0
         || 2 * qint64(kopfWorte) > n) {
         fehler = kaputt;
@@ -216,12 +201,12 @@ bool GemDekodieren(const QByteArray& daten, TGearSeite& seite, QString& fehler, 
     }
     QList<QRgb> karte;
     // XIMG: RGB levels 0..1000 for every colour.
-    if (kopfWorte >= 11 && std::memcmp(d + 16, "XIMG", 4) == 0 && Be16(d + 20) == 0) {
+    if (kopfWorte >= 11 && std::memcmp(d + 16, "XIMG", 4) == 0 && GearBe16(d + 20) == 0) {
         const int farben = 1 << ebenen;
         for (int i = 0; i < farben && 22 + 6 * (i + 1) <= 2 * kopfWorte; ++i) {
             const uint8_t* c = d + 22 + 6 * i;
             auto k = [](int v) { return std::clamp((v * 255 + 500) / 1000, 0, 255); };
-            karte.append(qRgb(k(Be16(c)), k(Be16(c + 2)), k(Be16(c + 4))));
+            karte.append(qRgb(k(GearBe16(c)), k(GearBe16(c + 2)), k(GearBe16(c + 4))));
         }
     }
     if (karte.size() < (1 << ebenen)) {

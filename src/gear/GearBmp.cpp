@@ -15,12 +15,6 @@
 
 namespace {
 
-uint16_t Le16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t Le32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
-
-void Setze16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-void Setze32(uint8_t* p, uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); p[2] = uint8_t(v >> 16); p[3] = uint8_t(v >> 24); }
-
 const QString Unvollstaendig = QStringLiteral("Die Bitmap-Datei ist unvollständig.");
 const QString Beschaedigt = QStringLiteral("Die Bitmap-Datei ist beschädigt.");
 
@@ -77,8 +71,8 @@ bool KopfLesen(const QByteArray& daten, TBmpKopf& k, QString& fehler, bool& unte
         fehler = Beschaedigt;
         return false;
     }
-    const uint32_t offBits = Le32(d + 10);
-    const uint32_t kopfGroesse = Le32(d + 14);
+    const uint32_t offBits = GearLe32(d + 10);
+    const uint32_t kopfGroesse = GearLe32(d + 14);
     if (kopfGroesse < 12 || kopfGroesse > 1024 || 14 + qint64(kopfGroesse) > n) {
         fehler = kopfGroesse >= 12 && kopfGroesse <= 1024 ? Unvollstaendig : Beschaedigt;
         return false;
@@ -88,22 +82,22 @@ bool KopfLesen(const QByteArray& daten, TBmpKopf& k, QString& fehler, bool& unte
     qint64 farbenBenutzt = 0;
     int64_t hoehe = 0;
     if (kopfGroesse == 12) {
-        k.breite = Le16(h + 4);
-        hoehe = Le16(h + 6);
-        k.bits = Le16(h + 10);
+        k.breite = GearLe16(h + 4);
+        hoehe = GearLe16(h + 6);
+        k.bits = GearLe16(h + 10);
         eintrag = 3;
     } else {
         if (kopfGroesse < 16) {
             fehler = Beschaedigt;
             return false;
         }
-        k.breite = int32_t(Le32(h + 4));
-        hoehe = int32_t(Le32(h + 8));
-        k.bits = Le16(h + 14);
+        k.breite = int32_t(GearLe32(h + 4));
+        hoehe = int32_t(GearLe32(h + 8));
+        k.bits = GearLe16(h + 14);
         if (kopfGroesse >= 20)
-            k.kompression = Le32(h + 16);
+            k.kompression = GearLe32(h + 16);
         if (kopfGroesse >= 36)
-            farbenBenutzt = Le32(h + 32);
+            farbenBenutzt = GearLe32(h + 32);
     }
     // OS/2 2.x uses 3 and 4 for Huffman and RLE24.
     if (kopfGroesse == 64 && (k.kompression == 3 || k.kompression == 4)) {
@@ -147,11 +141,11 @@ bool KopfLesen(const QByteArray& daten, TBmpKopf& k, QString& fehler, bool& unte
                 return false;
             }
         }
-        k.rot.Setze(Le32(m));
-        k.gruen.Setze(Le32(m + 4));
-        k.blau.Setze(Le32(m + 8));
+        k.rot.Setze(GearLe32(m));
+        k.gruen.Setze(GearLe32(m + 4));
+        k.blau.Setze(GearLe32(m + 8));
         if (c == 6 && kopfGroesse < 52)
-            k.alpha.Setze(Le32(m + 12));
+            k.alpha.Setze(GearLe32(m + 12));
     } else if (b == 16) {
         k.rot.Setze(0x7C00);
         k.gruen.Setze(0x03E0);
@@ -164,7 +158,7 @@ bool KopfLesen(const QByteArray& daten, TBmpKopf& k, QString& fehler, bool& unte
     // The header holds an alpha mask from its 56-byte form on (not OS/2's 64
     // bytes); it applies to BI_RGB pixels as well.
     if ((b == 16 || b == 32) && (kopfGroesse == 56 || kopfGroesse >= 108))
-        k.alpha.Setze(Le32(h + 52));
+        k.alpha.Setze(GearLe32(h + 52));
     if (b <= 8) {
         qint64 farben = qint64(1) << b;
         if (farbenBenutzt > 0 && farbenBenutzt < farben)
@@ -358,7 +352,7 @@ bool PixelLesen(const QByteArray& daten, const TBmpKopf& k, TGearSeite& seite, Q
             } else {
                 const int schritt = b / 8;
                 for (int x = 0; x < w; ++x, s += schritt, z += 3) {
-                    const uint32_t px = schritt == 2 ? Le16(s) : Le32(s);
+                    const uint32_t px = schritt == 2 ? GearLe16(s) : GearLe32(s);
                     z[0] = k.blau.Wert(px);
                     z[1] = k.gruen.Wert(px);
                     z[2] = k.rot.Wert(px);
@@ -367,7 +361,7 @@ bool PixelLesen(const QByteArray& daten, const TBmpKopf& k, TGearSeite& seite, Q
                     s = d + k.datenAb + stride * r;
                     uint8_t* a = alpha.data() + qint64(y) * w;
                     for (int x = 0; x < w; ++x, s += schritt)
-                        a[x] = k.alpha.Wert(schritt == 2 ? Le16(s) : Le32(s));
+                        a[x] = k.alpha.Wert(schritt == 2 ? GearLe16(s) : GearLe32(s));
                 }
             }
             if ((r & 63) == 0)
@@ -534,19 +528,19 @@ bool BmpKodieren(const TGearSeite& seite, bool rle, QByteArray& aus, QString& fe
     std::memset(d, 0, size_t(datenAb));
     d[0] = 'B';
     d[1] = 'M';
-    Setze32(d + 2, uint32_t(gesamt));
-    Setze32(d + 10, uint32_t(datenAb));
+    GearLe32Setzen(d + 2, uint32_t(gesamt));
+    GearLe32Setzen(d + 10, uint32_t(datenAb));
     uint8_t* k = d + 14;
-    Setze32(k, 40);
-    Setze32(k + 4, uint32_t(w));
-    Setze32(k + 8, uint32_t(h));
-    Setze16(k + 12, 1);
-    Setze16(k + 14, uint32_t(bits));
-    Setze32(k + 16, kompression);
-    Setze32(k + 20, uint32_t(pixelGroesse));
-    Setze32(k + 24, uint32_t(std::max(0, bild.dotsPerMeterX())));
-    Setze32(k + 28, uint32_t(std::max(0, bild.dotsPerMeterY())));
-    Setze32(k + 32, uint32_t(farben));
+    GearLe32Setzen(k, 40);
+    GearLe32Setzen(k + 4, uint32_t(w));
+    GearLe32Setzen(k + 8, uint32_t(h));
+    GearLe16Setzen(k + 12, 1);
+    GearLe16Setzen(k + 14, uint32_t(bits));
+    GearLe32Setzen(k + 16, kompression);
+    GearLe32Setzen(k + 20, uint32_t(pixelGroesse));
+    GearLe32Setzen(k + 24, uint32_t(std::max(0, bild.dotsPerMeterX())));
+    GearLe32Setzen(k + 28, uint32_t(std::max(0, bild.dotsPerMeterY())));
+    GearLe32Setzen(k + 32, uint32_t(farben));
     // Pad the colour map to 2^bpp so a reader keeps the page's depth.
     if (farben) {
         const QList<QRgb> t = bild.colorTable();
@@ -676,16 +670,16 @@ bool BmpDateiSchreiben(const TGearSeite& seite, const QString& pfad, QString& fe
     uint8_t kopf[54] = {};
     kopf[0] = 'B';
     kopf[1] = 'M';
-    Setze32(kopf + 2, uint32_t(gesamt));
-    Setze32(kopf + 10, 54);
-    Setze32(kopf + 14, 40);
-    Setze32(kopf + 18, uint32_t(w));
-    Setze32(kopf + 22, uint32_t(h));
-    Setze16(kopf + 26, 1);
-    Setze16(kopf + 28, 24);
-    Setze32(kopf + 34, uint32_t(zeile * h));
-    Setze32(kopf + 38, 2835);
-    Setze32(kopf + 42, 2835);
+    GearLe32Setzen(kopf + 2, uint32_t(gesamt));
+    GearLe32Setzen(kopf + 10, 54);
+    GearLe32Setzen(kopf + 14, 40);
+    GearLe32Setzen(kopf + 18, uint32_t(w));
+    GearLe32Setzen(kopf + 22, uint32_t(h));
+    GearLe16Setzen(kopf + 26, 1);
+    GearLe16Setzen(kopf + 28, 24);
+    GearLe32Setzen(kopf + 34, uint32_t(zeile * h));
+    GearLe32Setzen(kopf + 38, 2835);
+    GearLe32Setzen(kopf + 42, 2835);
 
     const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
@@ -723,11 +717,11 @@ bool BmpDateiLesen24(const QString& pfad, QImage& bgr888, QString& fehler)
     struct stat st {};
     uint8_t kopf[54];
     bool schnell = ::fstat(fd, &st) == 0 && ::pread(fd, kopf, sizeof kopf, 0) == ssize_t(sizeof kopf)
-        && kopf[0] == 'B' && kopf[1] == 'M' && Le32(kopf + 14) >= 40 && Le16(kopf + 26) == 1
-        && Le16(kopf + 28) == 24 && Le32(kopf + 30) == 0;
-    const int w = schnell ? int(Le32(kopf + 18)) : 0;
-    const int hRoh = schnell ? int(Le32(kopf + 22)) : 0;
-    const qint64 ab = schnell ? qint64(Le32(kopf + 10)) : 0;
+        && kopf[0] == 'B' && kopf[1] == 'M' && GearLe32(kopf + 14) >= 40 && GearLe16(kopf + 26) == 1
+        && GearLe16(kopf + 28) == 24 && GearLe32(kopf + 30) == 0;
+    const int w = schnell ? int(GearLe32(kopf + 18)) : 0;
+    const int hRoh = schnell ? int(GearLe32(kopf + 22)) : 0;
+    const qint64 ab = schnell ? qint64(GearLe32(kopf + 10)) : 0;
     const int h = hRoh < 0 ? -hRoh : hRoh;
     const qint64 zeile = ((qint64(w) * 24 + 31) / 32) * 4;
     schnell = schnell && w > 0 && h > 0 && hRoh != INT32_MIN && qint64(w) * h <= GearMaxPixel

@@ -11,12 +11,6 @@
 
 namespace {
 
-uint32_t Le32(const QByteArray& d, int i)
-{
-    return uint32_t(uint8_t(d[i])) | (uint32_t(uint8_t(d[i + 1])) << 8) | (uint32_t(uint8_t(d[i + 2])) << 16)
-        | (uint32_t(uint8_t(d[i + 3])) << 24);
-}
-
 bool DosEps(const QByteArray& d) { return d.size() >= 30 && d.startsWith("\xC5\xD0\xD3\xC6"); }
 
 constexpr int Zeitlimit = 60000;
@@ -32,7 +26,7 @@ bool EpsDekodieren(const QByteArray& daten, TGearSeite& seite, QString& fehler, 
 {
     QByteArray ps = daten;
     if (DosEps(daten)) {
-        const qint64 anfang = Le32(daten, 4), laenge = Le32(daten, 8);
+        const qint64 anfang = GearLe32(reinterpret_cast<const uint8_t*>(daten.constData()) + 4), laenge = GearLe32(reinterpret_cast<const uint8_t*>(daten.constData()) + 8);
         if (anfang < 30 || laenge <= 0 || anfang + laenge > daten.size()) {
             fehler = QStringLiteral("Die EPS-Datei ist beschädigt.");
             return false;

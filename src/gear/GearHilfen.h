@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -11,6 +12,43 @@
 
 // Shared pieces of the imaging control's coders: allocation with limits,
 // colour tables, depth rules and the conversions every coder needs.
+
+// Fields of the file formats, little- and big-endian, read from bytes and
+// written into them or after them.
+inline uint16_t GearLe16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
+inline uint32_t GearLe32(const uint8_t* p) { return uint32_t(GearLe16(p)) | (uint32_t(GearLe16(p + 2)) << 16); }
+inline uint16_t GearBe16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
+inline uint32_t GearBe32(const uint8_t* p) { return (uint32_t(GearBe16(p)) << 16) | GearBe16(p + 2); }
+inline void GearLe16Setzen(uint8_t* p, uint32_t v)
+{
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+inline void GearLe32Setzen(uint8_t* p, uint32_t v)
+{
+    GearLe16Setzen(p, v);
+    GearLe16Setzen(p + 2, v >> 16);
+}
+inline void GearLe16Anhaengen(QByteArray& a, uint32_t v)
+{
+    a.append(char(v));
+    a.append(char(v >> 8));
+}
+inline void GearLe32Anhaengen(QByteArray& a, uint32_t v)
+{
+    GearLe16Anhaengen(a, v);
+    GearLe16Anhaengen(a, v >> 16);
+}
+inline void GearBe16Anhaengen(QByteArray& a, uint32_t v)
+{
+    a.append(char(v >> 8));
+    a.append(char(v));
+}
+inline void GearBe32Anhaengen(QByteArray& a, uint32_t v)
+{
+    GearBe16Anhaengen(a, v >> 16);
+    GearBe16Anhaengen(a, v);
+}
 
 // Largest picture a coder allocates; a corrupt header cannot ask for more.
 constexpr qint64 GearMaxPixel = qint64(1) << 29;

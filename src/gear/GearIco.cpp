@@ -6,15 +6,6 @@
 
 namespace {
 
-uint32_t Le32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
-int Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-
-void Le32Setzen(QByteArray& d, qsizetype i, uint32_t v)
-{
-    for (int k = 0; k < 4; ++k)
-        d[i + k] = char(v >> (8 * k));
-}
-
 // One bitmap entry: the info header with the doubled height of colour and
 // mask rows, the palette, the colour rows, then the 1-bit AND mask.
 QImage DibLesen(const QByteArray& eintrag)
@@ -23,10 +14,10 @@ QImage DibLesen(const QByteArray& eintrag)
     const qint64 n = eintrag.size();
     if (n < 40)
         return {};
-    const uint32_t kopf = Le32(d);
-    const int32_t w = int32_t(Le32(d + 4)), hoehe2 = int32_t(Le32(d + 8));
-    const int bits = Le16(d + 14);
-    const uint32_t art = Le32(d + 16), benutzt = Le32(d + 32);
+    const uint32_t kopf = GearLe32(d);
+    const int32_t w = int32_t(GearLe32(d + 4)), hoehe2 = int32_t(GearLe32(d + 8));
+    const int bits = GearLe16(d + 14);
+    const uint32_t art = GearLe32(d + 16), benutzt = GearLe32(d + 32);
     if (kopf < 40 || kopf > uint32_t(n) || w <= 0 || hoehe2 < 2 || art != 0
         || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))
         return {};
@@ -44,10 +35,11 @@ QImage DibLesen(const QByteArray& eintrag)
     bmp[0] = 'B';
     bmp[1] = 'M';
     bmp.append(eintrag.left(pixelAb + zeile * h));
-    Le32Setzen(bmp, 2, uint32_t(bmp.size()));
-    Le32Setzen(bmp, 10, uint32_t(14 + pixelAb));
-    Le32Setzen(bmp, 14 + 8, uint32_t(h));
-    Le32Setzen(bmp, 14 + 20, 0);   // image size: computed by the reader
+    auto* k = reinterpret_cast<uint8_t*>(bmp.data());
+    GearLe32Setzen(k + 2, uint32_t(bmp.size()));
+    GearLe32Setzen(k + 10, uint32_t(14 + pixelAb));
+    GearLe32Setzen(k + 14 + 8, uint32_t(h));
+    GearLe32Setzen(k + 14 + 20, 0);   // image size: computed by the reader
     QImage farbe;
     QString fehler;
     if (!BmpLesen24(bmp, farbe, fehler) || farbe.size() != QSize(w, h))
@@ -98,16 +90,16 @@ QImage IcoBildLesen(const QString& pfad)
     const auto* d = reinterpret_cast<const uint8_t*>(daten.constData());
     const qint64 n = daten.size();
     // Icons (type 1) and cursors (type 2) share the layout.
-    if (n < 6 || Le16(d) != 0 || (Le16(d + 2) != 1 && Le16(d + 2) != 2))
+    if (n < 6 || GearLe16(d) != 0 || (GearLe16(d + 2) != 1 && GearLe16(d + 2) != 2))
         return {};
-    const int anzahl = Le16(d + 4);
+    const int anzahl = GearLe16(d + 4);
     for (int i = 0; i < anzahl && 6 + 16 * (i + 1) <= n; ++i) {
         const uint8_t* e = d + 6 + 16 * i;
-        const qint64 ab = Le32(e + 12);
+        const qint64 ab = GearLe32(e + 12);
         if (ab <= 0 || ab >= n)
             continue;
         // A size beyond the file's end takes what is there.
-        const QByteArray eintrag = daten.mid(ab, qsizetype(std::min<qint64>(Le32(e + 8), n - ab)));
+        const QByteArray eintrag = daten.mid(ab, qsizetype(std::min<qint64>(GearLe32(e + 8), n - ab)));
         QImage bild = eintrag.startsWith("\x89PNG\r\n\x1a\n") ? QImage::fromData(eintrag, "PNG") : DibLesen(eintrag);
         if (!bild.isNull() && bild.width() > 0 && bild.height() > 0)
             return bild.convertToFormat(QImage::Format_ARGB32);

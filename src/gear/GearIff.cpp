@@ -6,22 +6,6 @@
 
 namespace {
 
-uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
-uint16_t Be16(const uint8_t* p) { return uint16_t((p[0] << 8) | p[1]); }
-
-void Haengen32(QByteArray& a, uint32_t v)
-{
-    a.append(char(v >> 24));
-    a.append(char(v >> 16));
-    a.append(char(v >> 8));
-    a.append(char(v));
-}
-void Haengen16(QByteArray& a, int v)
-{
-    a.append(char(v >> 8));
-    a.append(char(v));
-}
-
 // ByteRun1 into exactly n bytes; false when the data runs out first.
 bool Entpacken(const uint8_t*& p, const uint8_t* ende, uint8_t* ziel, qint64 n)
 {
@@ -89,7 +73,7 @@ bool IffDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
         return false;
     }
     const auto* d = reinterpret_cast<const uint8_t*>(daten.constData());
-    const qint64 n = std::min<qint64>(daten.size(), qint64(Be32(d + 4)) + 8);
+    const qint64 n = std::min<qint64>(daten.size(), qint64(GearBe32(d + 4)) + 8);
     int w = 0, h = 0, ebenen = 0, maske = 0, packung = 0, durchsichtigesRegister = 0;
     uint32_t camg = 0;
     QList<QRgb> karte;
@@ -97,22 +81,22 @@ bool IffDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
     qint64 bodyLaenge = 0;
     bool kopf = false;
     for (qint64 i = 12; i + 8 <= n;) {
-        const uint32_t laenge = Be32(d + i + 4);
+        const uint32_t laenge = GearBe32(d + i + 4);
         const uint8_t* inhalt = d + i + 8;
         const qint64 da = std::min<qint64>(laenge, n - i - 8);
         if (std::memcmp(d + i, "BMHD", 4) == 0 && da >= 20) {
-            w = Be16(inhalt);
-            h = Be16(inhalt + 2);
+            w = GearBe16(inhalt);
+            h = GearBe16(inhalt + 2);
             ebenen = inhalt[8];
             maske = inhalt[9];
             packung = inhalt[10];
-            durchsichtigesRegister = Be16(inhalt + 12);
+            durchsichtigesRegister = GearBe16(inhalt + 12);
             kopf = true;
         } else if (std::memcmp(d + i, "CMAP", 4) == 0) {
             for (qint64 k = 0; k + 3 <= da && karte.size() < 256; k += 3)
                 karte.append(qRgb(inhalt[k], inhalt[k + 1], inhalt[k + 2]));
         } else if (std::memcmp(d + i, "CAMG", 4) == 0 && da >= 4) {
-            camg = Be32(inhalt);
+            camg = GearBe32(inhalt);
         } else if (std::memcmp(d + i, "BODY", 4) == 0) {
             body = inhalt;
             bodyLaenge = da;
@@ -248,22 +232,22 @@ bool IffKodieren(const TGearSeite& seite, QByteArray& aus, QString& fehler, cons
         ebenen = std::max({seite.bpp == 1 || seite.bpp == 4 ? seite.bpp : 8, GearTiefeFuerFarben(int(karte.size()))});
     const int zeilenBytes = ((w + 15) / 16) * 2;
     QByteArray kopf;
-    Haengen16(kopf, w);
-    Haengen16(kopf, h);
-    Haengen32(kopf, 0);            // x, y
+    GearBe16Anhaengen(kopf, w);
+    GearBe16Anhaengen(kopf, h);
+    GearBe32Anhaengen(kopf, 0);            // x, y
     kopf.append(char(ebenen));
     kopf.append(char(0));          // no mask
     kopf.append(char(1));          // ByteRun1
     kopf.append(char(0));
-    Haengen16(kopf, 0);            // transparent colour
+    GearBe16Anhaengen(kopf, 0);            // transparent colour
     kopf.append(char(1));          // aspect 1:1
     kopf.append(char(1));
-    Haengen16(kopf, w);
-    Haengen16(kopf, h);
+    GearBe16Anhaengen(kopf, w);
+    GearBe16Anhaengen(kopf, h);
     QByteArray inhalt("ILBM");
     auto abschnitt = [&inhalt](const char* name, const QByteArray& teil) {
         inhalt.append(name, 4);
-        Haengen32(inhalt, uint32_t(teil.size()));
+        GearBe32Anhaengen(inhalt, uint32_t(teil.size()));
         inhalt.append(teil);
         if (teil.size() & 1)
             inhalt.append('\0');
@@ -301,7 +285,7 @@ bool IffKodieren(const TGearSeite& seite, QByteArray& aus, QString& fehler, cons
     }
     abschnitt("BODY", body);
     aus = QByteArray("FORM");
-    Haengen32(aus, uint32_t(inhalt.size()));
+    GearBe32Anhaengen(aus, uint32_t(inhalt.size()));
     aus.append(inhalt);
     return true;
 }

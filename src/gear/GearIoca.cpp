@@ -10,8 +10,6 @@ constexpr uint8_t BeginSegment = 0x70, EndeSegment = 0x71, BeginInhalt = 0x91, E
 constexpr uint8_t BildGroesse = 0x94, Kodierung = 0x95, IdeGroesse = 0x96;
 constexpr uint8_t OhneKompression = 0x03, IbmMmr = 0x01, G4Mmr = 0x82;
 
-int Be16(const uint8_t* p) { return (p[0] << 8) | p[1]; }
-
 } // namespace
 
 bool IocaDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompression, QString& fehler,
@@ -35,7 +33,7 @@ bool IocaDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompres
                 fehler = QStringLiteral("Die IOCA-Datei ist unvollständig.");
                 return false;
             }
-            const int laenge = Be16(d + i + 2);
+            const int laenge = GearBe16(d + i + 2);
             if (i + 4 + laenge > n) {
                 fehler = QStringLiteral("Die IOCA-Datei ist unvollständig.");
                 return false;
@@ -64,8 +62,8 @@ bool IocaDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompres
                 fehler = kaputt;
                 return false;
             }
-            w = Be16(p + 5);
-            h = Be16(p + 7);
+            w = GearBe16(p + 5);
+            h = GearBe16(p + 7);
             break;
         case Kodierung:
             if (laenge >= 1)

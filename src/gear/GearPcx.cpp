@@ -1,31 +1,13 @@
 #include "GearPcx.h"
 #include "GearHilfen.h"
-#include <QtEndian>
 #include <algorithm>
 
 namespace {
 
 constexpr int Kopf = 128;
 
-int Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-
-void Le16Setzen(QByteArray& d, int i, int v)
-{
-    d[i] = char(v);
-    d[i + 1] = char(v >> 8);
-}
-
 constexpr quint32 DcxMagie = 0x3ADE68B1;
 constexpr int DcxHoechstens = 1023;
-
-quint32 Le32(const char* p) { return qFromLittleEndian<quint32>(p); }
-
-void Le32Anhaengen(QByteArray& d, quint32 v)
-{
-    char b[4];
-    qToLittleEndian(v, b);
-    d.append(b, 4);
-}
 
 } // namespace
 
@@ -52,8 +34,8 @@ bool PcxDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
         fehler = QStringLiteral("Diese PCX-Variante wird nicht unterstützt.");
         return false;
     }
-    const int w = Le16(d + 8) - Le16(d + 4) + 1, h = Le16(d + 10) - Le16(d + 6) + 1;
-    const qint64 zeile = Le16(d + 66);
+    const int w = GearLe16(d + 8) - GearLe16(d + 4) + 1, h = GearLe16(d + 10) - GearLe16(d + 6) + 1;
+    const qint64 zeile = GearLe16(d + 66);
     if (w <= 0 || h <= 0 || zeile < (w + 7) / 8) {
         fehler = QStringLiteral("Die PCX-Datei ist beschädigt.");
         return false;
@@ -146,19 +128,20 @@ bool PcxKodieren(const TGearSeite& seite, QByteArray& aus, QString& fehler, cons
     }
     const int zeile = (w + 15) / 16 * 2;
     QByteArray d(Kopf, '\0');
+    auto* k = reinterpret_cast<uint8_t*>(d.data());
     d[0] = 10;
     d[1] = 5;
     d[2] = 1;
     d[3] = 1;
-    Le16Setzen(d, 8, w - 1);
-    Le16Setzen(d, 10, h - 1);
+    GearLe16Setzen(k + 8, w - 1);
+    GearLe16Setzen(k + 10, h - 1);
     const auto dpi = [](int dpm) { return dpm > 0 ? int(dpm * 0.0254 + 0.5) : 72; };
-    Le16Setzen(d, 12, dpi(seite.bild.dotsPerMeterX()));
-    Le16Setzen(d, 14, dpi(seite.bild.dotsPerMeterY()));
+    GearLe16Setzen(k + 12, dpi(seite.bild.dotsPerMeterX()));
+    GearLe16Setzen(k + 14, dpi(seite.bild.dotsPerMeterY()));
     d[19] = d[20] = d[21] = char(255);   // entry 0 black, entry 1 white
     d[65] = 1;
-    Le16Setzen(d, 66, zeile);
-    Le16Setzen(d, 68, 1);
+    GearLe16Setzen(k + 66, zeile);
+    GearLe16Setzen(k + 68, 1);
     TFortschrittsBand band(fs, 0, 100, h);
     std::vector<uint8_t> roh(static_cast<size_t>(zeile));
     for (int y = 0; y < h; ++y) {
@@ -187,14 +170,14 @@ bool PcxKodieren(const TGearSeite& seite, QByteArray& aus, QString& fehler, cons
 
 bool DcxSignatur(const QByteArray& daten)
 {
-    return daten.size() >= 8 && Le32(daten.constData()) == DcxMagie;
+    return daten.size() >= 8 && GearLe32(reinterpret_cast<const uint8_t*>(daten.constData())) == DcxMagie;
 }
 
 QList<QByteArray> DcxSeiten(const QByteArray& daten)
 {
     std::vector<qint64> lagen;
     for (int i = 1; i <= DcxHoechstens && qint64(i) * 4 + 4 <= daten.size(); ++i) {
-        const quint32 lage = Le32(daten.constData() + i * 4);
+        const quint32 lage = GearLe32(reinterpret_cast<const uint8_t*>(daten.constData()) + i * 4);
         if (lage == 0)
             break;
         if (lage >= quint32(daten.size()))
@@ -216,13 +199,13 @@ QList<QByteArray> DcxSeiten(const QByteArray& daten)
 QByteArray DcxAusPcx(const QList<QByteArray>& seiten)
 {
     QByteArray d;
-    Le32Anhaengen(d, DcxMagie);
+    GearLe32Anhaengen(d, DcxMagie);
     quint32 lage = 4 + 4 * quint32(seiten.size() + 1);
     for (const QByteArray& s : seiten) {
-        Le32Anhaengen(d, lage);
+        GearLe32Anhaengen(d, lage);
         lage += quint32(s.size());
     }
-    Le32Anhaengen(d, 0);
+    GearLe32Anhaengen(d, 0);
     for (const QByteArray& s : seiten)
         d += s;
     return d;

@@ -9,8 +9,6 @@ namespace {
 const QString Unvollstaendig = QStringLiteral("Die TGA-Datei ist unvollständig.");
 const QString Beschaedigt = QStringLiteral("Die TGA-Datei ist beschädigt.");
 
-int Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
-
 // 5 bits per channel scaled to 8, rounded.
 inline uint8_t Acht(int v5) { return uint8_t((v5 * 255 + 15) / 31); }
 
@@ -18,7 +16,7 @@ inline uint8_t Acht(int v5) { return uint8_t((v5 * 255 + 15) / 31); }
 inline void Farbe(const uint8_t* p, int bytes, uint8_t* bgr)
 {
     if (bytes == 2) {
-        const int v = Le16(p);
+        const int v = GearLe16(p);
         bgr[0] = Acht(v & 31);
         bgr[1] = Acht((v >> 5) & 31);
         bgr[2] = Acht((v >> 10) & 31);
@@ -42,8 +40,8 @@ bool TgaDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
         return false;
     }
     const int idLaenge = d[0], kartenTyp = d[1], typ = d[2];
-    const int kartenAnfang = Le16(d + 3), kartenLaenge = Le16(d + 5), kartenBits = d[7];
-    const int w = Le16(d + 12), h = Le16(d + 14), bits = d[16], beschreibung = d[17];
+    const int kartenAnfang = GearLe16(d + 3), kartenLaenge = GearLe16(d + 5), kartenBits = d[7];
+    const int w = GearLe16(d + 12), h = GearLe16(d + 14), bits = d[16], beschreibung = d[17];
     const bool rle = typ >= 9;
     const int art = rle ? typ - 8 : typ;   // 1 colour-mapped, 2 true colour, 3 grey
     const bool pal = art == 1, grau = art == 3;

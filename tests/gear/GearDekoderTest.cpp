@@ -869,8 +869,9 @@ TEST(GearDekoder, IndizesJenseitsDerFarbtabelleVerlaengernSie)
             const int erwartet = stelle >= 0 ? 201 : 3;
             ASSERT_EQ(b.colorCount(), erwartet) << breite << " " << stelle;
             EXPECT_EQ(b.color(2), qRgb(7, 8, 9));
-            if (stelle >= 0)
+            if (stelle >= 0) {
                 EXPECT_EQ(b.color(200), qRgb(0, 0, 0));
+            }
         }
     }
     // Indices whose OR reaches past the table while each one stays inside.
