@@ -99,6 +99,19 @@ QByteArray Pcx1Bit(int w, int h, QRgb farbe0, QRgb farbe1, const std::function<b
     return d;
 }
 
+// A black-and-white page of 21 x 5 in a two-entry palette, black as the
+// first or the second entry.
+QImage SchwarzWeissMuster(bool schwarzZuerst)
+{
+    QImage b(21, 5, QImage::Format_Indexed8);
+    const QRgb schwarz = qRgb(0, 0, 0), weiss = qRgb(255, 255, 255);
+    b.setColorTable(schwarzZuerst ? QList<QRgb>{schwarz, weiss} : QList<QRgb>{weiss, schwarz});
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 21; ++x)
+            b.setPixel(x, y, (x + y) % 3 == 0);
+    return b;
+}
+
 TEST(WieAndereLeser, Pcx1BitZeigtDieFarbenDerKopfpalette)
 {
     // 447 x 144 as the file that was shown as its negative; the left half
@@ -190,14 +203,9 @@ TEST(WieAndereLeser, Dcx1BitInDenFarbenDerKopfpaletteGelesenUndGeschrieben)
     // colour a set bit is, so the page reads the same as a PCX file alone,
     // with black as the first or as the second colour of the picture.
     int i = 0;
-    for (const QList<QRgb>& farben : {QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)},
-                                      QList<QRgb>{qRgb(255, 255, 255), qRgb(0, 0, 0)}}) {
+    for (bool schwarzZuerst : {true, false}) {
         SCOPED_TRACE(i);
-        QImage sw(21, 5, QImage::Format_Indexed8);
-        sw.setColorTable(farben);
-        for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < 21; ++x)
-                sw.setPixel(x, y, (x + y) % 3 == 0);
+        const QImage sw = SchwarzWeissMuster(schwarzZuerst);
         TGear s;
         s.SetPicture(sw);
         s.SetSaveFormat(8);
@@ -231,14 +239,9 @@ TEST(WieAndereLeser, Pcx1BitGespeichertZeigtJederLeserGleich)
     const bool pillow = QProcess::execute(QStringLiteral("/usr/bin/python3"),
                                           {QStringLiteral("-c"), QStringLiteral("import PIL")}) == 0;
     int i = 0;
-    for (const QList<QRgb>& farben : {QList<QRgb>{qRgb(0, 0, 0), qRgb(255, 255, 255)},
-                                      QList<QRgb>{qRgb(255, 255, 255), qRgb(0, 0, 0)}}) {
+    for (bool schwarzZuerst : {true, false}) {
         SCOPED_TRACE(i);
-        QImage b(21, 5, QImage::Format_Indexed8);
-        b.setColorTable(farben);
-        for (int y = 0; y < 5; ++y)
-            for (int x = 0; x < 21; ++x)
-                b.setPixel(x, y, (x + y) % 3 == 0);
+        const QImage b = SchwarzWeissMuster(schwarzZuerst);
         TGear g;
         g.SetPicture(b);
         ASSERT_EQ(g.ImageBitsPerPixel(), 1);
