@@ -69,16 +69,21 @@ protected:
     // The same scan through scanimage, as an independent reader.
     QImage Vergleich() { return QImage::fromData(VergleichsBytes()); }
 
+    // Now and then the test backend never ends a scan: its reader thread
+    // waits forever on an allocator lock as it exits. scanimage meets it
+    // too (seen once in a few hundred runs on a busy machine), so a hung
+    // run is tried again.
     QByteArray VergleichsBytes()
     {
-        QProcess p;
-        p.start(QStringLiteral("scanimage"), {QStringLiteral("--format=pnm")});
-        if (!p.waitForFinished(20000)) {
+        for (int versuch = 0; versuch < 3; ++versuch) {
+            QProcess p;
+            p.start(QStringLiteral("scanimage"), {QStringLiteral("--format=pnm")});
+            if (p.waitForFinished(10000))
+                return p.readAllStandardOutput();
             p.kill();
             p.waitForFinished();
-            return {};
         }
-        return p.readAllStandardOutput();
+        return {};
     }
 
     static void GleicheFarben(const QImage& a, const QImage& b)
