@@ -129,8 +129,10 @@ void TfrmArchivdruck::FormCreate()
     knoepfe->addStretch(1);
     knoepfe->addWidget(btnAbbrechen);
     knoepfe->addWidget(btnDrucken);
+    DruckzielAnlegen(this);
     auto* spalte = new QVBoxLayout(this);
     spalte->addLayout(oben);
+    spalte->addWidget(lblDruckziel);
     spalte->addLayout(knoepfe);
     spalte->setSizeConstraint(QLayout::SetFixedSize);
     // Sized before the first show, so the native window starts at its size.
@@ -154,9 +156,10 @@ void TfrmArchivdruck::FormCreate()
 void TfrmArchivdruck::SetzeDruckerWerte()
 {
     // Output to a file has no printer name; the file is named instead.
-    const QString datei = Drucker().outputFileName();
+    const QString datei = DruckZielDatei();
     setWindowTitle(QStringLiteral("Archivdruck auf: ")
                    + (datei.isEmpty() ? Drucker().printerName() : QDir::toNativeSeparators(datei)));
+    DruckzielZeigen();
 }
 
 void TfrmArchivdruck::LadeDruckBild(const QString& pfad)

@@ -1,14 +1,53 @@
 #include "DruckFenster.h"
 #include <QCheckBox>
+#include <QDir>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
+#include <algorithm>
 #include "Einstellungen.h"
 #include "GlobalDruck.h"
+
+namespace {
+
+// A label of a lead-in and a path: the path gives way in its middle when
+// the label is narrower than the whole text, so the file name stays seen.
+class TPfadLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    void SetzeText(const QString& vorne, const QString& pfad)
+    {
+        m_vorne = vorne;
+        m_pfad = pfad;
+        setToolTip(pfad);
+        Kuerzen();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* ereignis) override
+    {
+        QLabel::resizeEvent(ereignis);
+        Kuerzen();
+    }
+
+private:
+    void Kuerzen()
+    {
+        const QFontMetrics masse = fontMetrics();
+        const int platz = contentsRect().width() - masse.horizontalAdvance(m_vorne);
+        setText(m_vorne + masse.elidedText(m_pfad, Qt::ElideMiddle, std::max(0, platz)));
+    }
+    QString m_vorne;
+    QString m_pfad;
+};
+
+} // namespace
 
 QString Getrimmt(const QString& text)
 {
@@ -89,8 +128,31 @@ void TDruckFenster::BildBeschriftungDrucken(const TDruckSchrift& schrift, const 
                         oben + zeileMm);
 }
 
+void TDruckFenster::DruckzielAnlegen(QWidget* eltern)
+{
+    lblDruckziel = new TPfadLabel(eltern);
+    lblDruckziel->setObjectName(QStringLiteral("lblDruckziel"));
+    lblDruckziel->setTextFormat(Qt::PlainText);
+    // The window keeps its width whatever the path's length.
+    lblDruckziel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+}
+
+void TDruckFenster::DruckzielZeigen()
+{
+    auto* label = static_cast<TPfadLabel*>(lblDruckziel);
+    const QString datei = DruckZielDatei();
+    if (!datei.isEmpty())
+        label->SetzeText(QStringLiteral("Ausgabedatei: "), QDir::toNativeSeparators(datei));
+    else if (!Drucker().printerName().isEmpty())
+        label->SetzeText(QStringLiteral("Drucker: "), Drucker().printerName());
+    else
+        label->SetzeText(QString(), QString());
+}
+
 void TDruckFenster::DruckerEinrichten()
 {
+    // The dialog offers the file the next print would write.
+    DruckZielDatei();
     QPrintDialog dialog(&Drucker(), this);
     dialog.setWindowTitle(QStringLiteral("Druckeinrichtung"));
     dialog.exec();

@@ -4,6 +4,7 @@
 
 class QCheckBox;
 class QGroupBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -35,6 +36,11 @@ protected:
     // the pixel size of bild there too or one caption line lower.
     void BildBeschriftungDrucken(const TDruckSchrift& schrift, const QString& name, const TBitmap& bild, double mitte,
                                  double oben) const;
+    // The line that names where the next print goes, the PDF file or the
+    // printer; DruckzielZeigen brings it up to date. A path too long for the
+    // window is shortened in the middle, its tool tip holds it whole.
+    void DruckzielAnlegen(QWidget* eltern);
+    void DruckzielZeigen();
     // The printer set-up dialog; its result does not count.
     void DruckerEinrichten();
     // The font dialog, started with the font; on OK the font takes its choice.
@@ -53,6 +59,8 @@ public:
     QCheckBox* cbBildnameDrucken = nullptr;
     QCheckBox* cbBildgroesseDrucken = nullptr;
     QPushButton* btnBildSchrift = nullptr;
+    // Where the next print goes.
+    QLabel* lblDruckziel = nullptr;
 };
 
 // A title or caption counts only with something other than blanks and

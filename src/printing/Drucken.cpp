@@ -259,15 +259,18 @@ void TfrmDrucken::FormCreate()
     btnAbbrechen = new QPushButton(QStringLiteral("Abbrechen"), this);
     btnDrucker = new QPushButton(QStringLiteral("Druc&keinrichtung..."), this);
 
+    DruckzielAnlegen(this);
+
     auto* haupt = new QGridLayout(this);
     haupt->addWidget(pcDrucken, 0, 0, 2, 1);
     haupt->addWidget(vorschauFlaeche, 0, 1);
+    haupt->addWidget(lblDruckziel, 2, 0, 1, 2);
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addWidget(btnDrucker);
     knoepfe->addStretch();
     knoepfe->addWidget(btnDrucken);
     knoepfe->addWidget(btnAbbrechen);
-    haupt->addLayout(knoepfe, 2, 0, 1, 2);
+    haupt->addLayout(knoepfe, 3, 0, 1, 2);
     haupt->setSizeConstraint(QLayout::SetFixedSize);
     // Sized before the first show, so the native window starts at its size.
     resize(sizeHint());
@@ -319,6 +322,7 @@ void TfrmDrucken::SetzeDruckerWerte()
     const QString name = Drucker().printerName();
     if (!name.isEmpty())
         setWindowTitle(name);
+    DruckzielZeigen();
     DruckerWerteErmitteln(DruckerWerte);
     Pumpen();
     const TDruckerWerte& w = DruckerWerte;

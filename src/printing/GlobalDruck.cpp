@@ -1,5 +1,6 @@
 #include "GlobalDruck.h"
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QPainter>
@@ -88,13 +89,90 @@ QString PdfVorgabeDatei()
     return PfadVerbinden(ordner, QStringLiteral("Zelvano.pdf"));
 }
 
+namespace {
+
+// The name the program itself last gave the PDF printer. Any other name
+// came from the set-up dialog (or a caller) and is the user's choice.
+QString& Vorschlag()
+{
+    static QString name;
+    return name;
+}
+
+bool OhneGewaehlteDatei(const QPrinter& drucker)
+{
+    return drucker.outputFormat() == QPrinter::PdfFormat
+        && (drucker.outputFileName().isEmpty() || drucker.outputFileName() == Vorschlag());
+}
+
+void VorschlagSetzen(QPrinter& drucker, const QString& datei)
+{
+    Vorschlag() = datei;
+    drucker.setOutputFileName(datei);
+}
+
+// The default file for k = 1, then "Zelvano (k).pdf" beside it.
+QString PdfName(const QString& vorgabe, int k)
+{
+    if (k < 2)
+        return vorgabe;
+    const QFileInfo info(vorgabe);
+    return info.dir().filePath(QStringLiteral("%1 (%2).%3").arg(info.completeBaseName()).arg(k).arg(info.suffix()));
+}
+
+// A dangling link counts too: writing through it would create its target.
+bool Belegt(const QString& pfad)
+{
+    const QFileInfo info(pfad);
+    return info.exists() || info.isSymLink();
+}
+
+QString FreierPdfName()
+{
+    const QString vorgabe = PdfVorgabeDatei();
+    int k = 1;
+    while (Belegt(PdfName(vorgabe, k)))
+        ++k;
+    return PdfName(vorgabe, k);
+}
+
+// Takes the first free name by creating the file: the system lets only one
+// of two jobs (of this or another instance) create it, and the other goes on
+// to the next name. False when the name could not be created; the job then
+// reports that it cannot write.
+bool PdfNameBelegen(QString& name)
+{
+    const QString vorgabe = PdfVorgabeDatei();
+    for (int k = 1;; ++k) {
+        name = PdfName(vorgabe, k);
+        QFile datei(name);
+        if (datei.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return true;
+        if (!Belegt(name))
+            return false;
+    }
+}
+
+} // namespace
+
 QPrinter& Drucker()
 {
     QPrinter& drucker = *DruckerZeiger();
     if (drucker.outputFormat() == QPrinter::PdfFormat && drucker.printerState() != QPrinter::Active
         && drucker.outputFileName().isEmpty())
-        drucker.setOutputFileName(PdfVorgabeDatei());
+        VorschlagSetzen(drucker, FreierPdfName());
     return drucker;
+}
+
+QString DruckZielDatei()
+{
+    QPrinter& drucker = Drucker();
+    if (drucker.printerState() != QPrinter::Active && OhneGewaehlteDatei(drucker)) {
+        const QString frei = FreierPdfName();
+        if (drucker.outputFileName() != frei)
+            VorschlagSetzen(drucker, frei);
+    }
+    return drucker.outputFileName();
 }
 
 void DruckerWerteErmitteln(int& DpiX, int& DpiY, int& PapierBreite, int& PapierHoehe, int& RandLinks,
@@ -209,9 +287,19 @@ bool DruckBeginnen()
         DruckBeenden();
     if (DruckauftragHaken)
         DruckauftragHaken();
+    QString belegt;
+    if (OhneGewaehlteDatei(Drucker())) {
+        QString name;
+        if (PdfNameBelegen(name))
+            belegt = name;
+        VorschlagSetzen(Drucker(), name);
+    }
     auto canvas = std::make_unique<QPainter>();
     if (!canvas->begin(&Drucker())) {
         canvas.reset();
+        // The name taken for this job is free again.
+        if (!belegt.isEmpty())
+            QFile::remove(belegt);
         DruckerErneuern();
         Meldung(QStringLiteral("Der Druckauftrag konnte nicht gestartet werden.\r\r"
                                "Bitte prüfen Sie, ob ein Drucker eingerichtet ist."),

@@ -20,10 +20,17 @@ struct TDruckSchrift;
 // the printer refused replaces it by a fresh one with the same settings, so
 // callers ask for it anew rather than keep the reference across a job.
 // The PDF printer, the only one where the system has none, always has a
-// file: PdfVorgabeDatei (Zelvano.pdf in the documents folder, or in the
-// home folder without one) until the user picks another.
+// file. Until the user picks one in the printer set-up dialog it never
+// replaces a file: each job takes the first free name of Zelvano.pdf,
+// "Zelvano (2).pdf", "Zelvano (3).pdf", ... in the documents folder (the
+// home folder without one), decided when the job begins. A file the user
+// picked is written as it is, replacing what was there.
 QPrinter& Drucker();
 QString PdfVorgabeDatei();
+// The file the next job writes: the picked one, or the free name as it
+// stands now, which the printer then offers in the set-up dialog. Empty
+// for a printer that prints on paper.
+QString DruckZielDatei();
 
 // The page metrics of the current printer, in printer dots (dots per inch
 // for the first two).

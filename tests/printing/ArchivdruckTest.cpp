@@ -388,4 +388,25 @@ TEST_F(ArchivdruckTest, Abbrechen_AusserhalbDesDrucksSchliesst)
     EXPECT_EQ(d->GearA->ImageWidth(), 0);
 }
 
+TEST_F(ArchivdruckTest, PdfOhneDatei_FensterNenntDieDateiDesDrucks)
+{
+    if (!PdfDruckerOhneDatei())
+        GTEST_SKIP() << "ein Drucker des Systems ist eingerichtet";
+    Liste(2, {});
+    d->show();
+    QApplication::processEvents();
+    QLabel* ziel = LabelMitEnde(d, QStringLiteral("Zelvano.pdf"));
+    ASSERT_NE(ziel, nullptr);
+    d->btnDruckenClick();
+    ASSERT_EQ(PdfSeiten(DokumentPfad(QStringLiteral("Zelvano.pdf"))), 1);
+
+    // The next print goes to the next free name, and the window says so.
+    d->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(ziel->text().endsWith(QStringLiteral("Zelvano (2).pdf"))) << ziel->text().toStdString();
+    EXPECT_TRUE(d->windowTitle().endsWith(QStringLiteral("Zelvano (2).pdf"))) << d->windowTitle().toStdString();
+    d->btnDruckenClick();
+    EXPECT_EQ(PdfSeiten(DokumentPfad(QStringLiteral("Zelvano (2).pdf"))), 1);
+}
+
 } // namespace

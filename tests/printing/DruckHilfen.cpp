@@ -1,5 +1,8 @@
 #include "DruckHilfen.h"
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLabel>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPrinter>
@@ -39,6 +42,32 @@ QStringList& JedenAuftragInEigeneDatei(const QString& ordner)
 void AuftragsHakenLoesen()
 {
     DruckauftragHaken = nullptr;
+}
+
+bool PdfDruckerOhneDatei()
+{
+    AuftragsHakenLoesen();
+    Drucker().setOutputFormat(QPrinter::PdfFormat);
+    Drucker().setOutputFileName(QString());
+    if (Drucker().outputFormat() != QPrinter::PdfFormat)
+        return false;
+    QDir ordner(QFileInfo(PdfVorgabeDatei()).path());
+    for (const QString& name : ordner.entryList({QStringLiteral("Zelvano*.pdf")}, QDir::Files))
+        ordner.remove(name);
+    return true;
+}
+
+QString DokumentPfad(const QString& name)
+{
+    return QFileInfo(PdfVorgabeDatei()).dir().filePath(name);
+}
+
+QLabel* LabelMitEnde(QWidget* fenster, const QString& ende)
+{
+    for (QLabel* label : fenster->findChildren<QLabel*>())
+        if (label->isVisible() && label->text().endsWith(ende))
+            return label;
+    return nullptr;
 }
 
 QString Ausgabe(const QString& programm, const QStringList& argumente)

@@ -12,6 +12,16 @@ void PdfDruckerEinrichten(int dpi = 600, QMarginsF raenderMm = QMarginsF(10, 15,
 QStringList& JedenAuftragInEigeneDatei(const QString& ordner);
 void AuftragsHakenLoesen();
 
+// The PDF printer as it stands where the system has no printer and nobody
+// has chosen a file; false when a printer of the system takes its place.
+// The files such prints left in the documents folder are removed first.
+bool PdfDruckerOhneDatei();
+// A file of the folder the PDF printer writes into without a chosen file.
+QString DokumentPfad(const QString& name);
+// The shown label of the window whose text ends with ende, nullptr when
+// none does.
+class QLabel* LabelMitEnde(class QWidget* fenster, const QString& ende);
+
 // Output of a command line tool (stdout), empty when it failed.
 QString Ausgabe(const QString& programm, const QStringList& argumente);
 // Page count and page size in millimetres as pdfinfo reports them.

@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,12 +13,14 @@
 #include <QTimer>
 #include <Magick++.h>
 #include "AnzeigeBild.h"
+#include "DialogHilfen.h"
 #include "DruckHilfen.h"
 #include "Einstellungen.h"
 #include "gear/Gear.h"
 #include "Global.h"
 #include "TestHilfen.h"
 #include "ZelvanoMain.h"
+#include "printing/Archivdruck.h"
 #include "printing/Drucken.h"
 #include "widgets/Numedit.h"
 
@@ -432,6 +435,121 @@ TEST_F(DruckenTest, Befehl_BearbeitetesBildGehtVorherAnDasSteuerelement)
     EXPECT_EQ(f->Gear1->PageCount(), 1);
     EXPECT_EQ(f->Gear1->ImageWidth(), 77);
     EXPECT_TRUE(f->AnzeigeBild->isVisible() || !f->isVisible());
+}
+
+// Without a file of the user's choice a print to the PDF printer never
+// replaces a file: it takes the next free name in the documents folder.
+TEST_F(DruckenTest, PdfOhneDatei_ZweiDruckeGebenZweiDateien)
+{
+    if (!PdfDruckerOhneDatei())
+        GTEST_SKIP() << "ein Drucker des Systems ist eingerichtet";
+    Arbeitsbild(60, 30);
+    Zeigen();
+    d->nedKopien->SetWert(3);
+    d->btnDruckenClick();
+    const QString erste = DokumentPfad(QStringLiteral("Zelvano.pdf"));
+    ASSERT_EQ(PdfSeiten(erste), 3);
+    const QByteArray vorher = DateiBytes(erste);
+
+    Zeigen();
+    d->nedKopien->SetWert(1);
+    d->btnDruckenClick();
+    EXPECT_TRUE(DateiBytes(erste) == vorher) << "die erste Datei wurde ersetzt";
+    EXPECT_EQ(PdfSeiten(DokumentPfad(QStringLiteral("Zelvano (2).pdf"))), 1);
+    QStringList dateien = QFileInfo(erste).dir().entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    dateien.sort();
+    EXPECT_EQ(dateien, (QStringList{QStringLiteral("Zelvano (2).pdf"), QStringLiteral("Zelvano.pdf")}));
+}
+
+TEST_F(DruckenTest, PdfOhneDatei_ArchivdruckBleibtBeimEinzeldruckErhalten)
+{
+    if (!PdfDruckerOhneDatei())
+        GTEST_SKIP() << "ein Drucker des Systems ist eingerichtet";
+    BildListe.clear();
+    for (int i = 0; i < 13; ++i) {
+        QImage bild(40, 30, QImage::Format_RGB32);
+        bild.fill(Qt::blue);
+        BildListe << ordner + QStringLiteral("/b%1.png").arg(i);
+        bild.save(BildListe.last(), "PNG");
+    }
+    ArchivDruckBilderzahl = 2;
+    TfrmArchivdruck archiv(f);
+    archiv.show();
+    QApplication::processEvents();
+    archiv.btnDruckenClick();
+    const QString erste = DokumentPfad(QStringLiteral("Zelvano.pdf"));
+    ASSERT_EQ(PdfSeiten(erste), 2);
+    const QByteArray vorher = DateiBytes(erste);
+
+    BildListe = QStringList{ordner + QStringLiteral("/urlaub.png")};
+    BildIndex = 0;
+    Arbeitsbild(60, 30);
+    Zeigen();
+    d->btnDruckenClick();
+    EXPECT_TRUE(DateiBytes(erste) == vorher) << "die erste Datei wurde ersetzt";
+    EXPECT_EQ(PdfSeiten(DokumentPfad(QStringLiteral("Zelvano (2).pdf"))), 1);
+}
+
+// The name is taken when the print starts: a file that appeared after the
+// window showed stays as it is.
+TEST_F(DruckenTest, PdfOhneDatei_InzwischenEntstandeneDateiBleibt)
+{
+    if (!PdfDruckerOhneDatei())
+        GTEST_SKIP() << "ein Drucker des Systems ist eingerichtet";
+    Arbeitsbild(60, 30);
+    Zeigen();
+    ASSERT_NE(LabelMitEnde(d, QStringLiteral("Zelvano.pdf")), nullptr);
+    const QString fremd = DokumentPfad(QStringLiteral("Zelvano.pdf"));
+    DateiSchreiben(fremd, "fremd");
+    d->btnDruckenClick();
+    EXPECT_EQ(DateiBytes(fremd), QByteArray("fremd"));
+    EXPECT_EQ(PdfSeiten(DokumentPfad(QStringLiteral("Zelvano (2).pdf"))), 1);
+}
+
+TEST_F(DruckenTest, PdfOhneDatei_FensterNenntDieDateiDesDrucks)
+{
+    if (!PdfDruckerOhneDatei())
+        GTEST_SKIP() << "ein Drucker des Systems ist eingerichtet";
+    Arbeitsbild(60, 30);
+    Zeigen();
+    QLabel* ziel = LabelMitEnde(d, QStringLiteral("Zelvano.pdf"));
+    ASSERT_NE(ziel, nullptr);
+    EXPECT_TRUE(ziel->toolTip().endsWith(QDir::toNativeSeparators(DokumentPfad(QStringLiteral("Zelvano.pdf")))))
+        << ziel->toolTip().toStdString();
+    d->btnDruckenClick();
+    ASSERT_EQ(PdfSeiten(DokumentPfad(QStringLiteral("Zelvano.pdf"))), 1);
+
+    // Shown again, it names the next free name; the set-up dialog offers that
+    // one, and kept there it is still no file of the user's choice.
+    Zeigen();
+    EXPECT_TRUE(ziel->text().endsWith(QStringLiteral("Zelvano (2).pdf"))) << ziel->text().toStdString();
+    auto dateifeld = [](QWidget* dialog) { return dialog->findChild<QLineEdit*>(QStringLiteral("filename")); };
+    QString angeboten;
+    {
+        TImModalenDialog antwort([&](QWidget* dialog) {
+            if (QLineEdit* feld = dateifeld(dialog))
+                angeboten = feld->text();
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        d->btnDruckerClick();
+    }
+    EXPECT_EQ(angeboten, DokumentPfad(QStringLiteral("Zelvano (2).pdf")));
+    EXPECT_TRUE(ziel->text().endsWith(QStringLiteral("Zelvano (2).pdf")));
+
+    // A file chosen there is the user's: named at once, and printed into.
+    const QString eigene = ordner + QStringLiteral("/eigen.pdf");
+    {
+        TImModalenDialog antwort([&](QWidget* dialog) {
+            if (QLineEdit* feld = dateifeld(dialog))
+                feld->setText(eigene);
+            static_cast<QDialog*>(dialog)->accept();
+        });
+        d->btnDruckerClick();
+    }
+    EXPECT_TRUE(ziel->text().endsWith(QStringLiteral("eigen.pdf"))) << ziel->text().toStdString();
+    d->btnDruckenClick();
+    EXPECT_EQ(PdfSeiten(eigene), 1);
+    EXPECT_FALSE(QFileInfo::exists(DokumentPfad(QStringLiteral("Zelvano (2).pdf"))));
 }
 
 } // namespace
