@@ -62,22 +62,35 @@ void TfrmZelvanoMain::SeiteWechseln(int schritt)
     // about first, as for another file; Cancel or Yes keep the page.
     if (GearBeschaeftigt)
         return;
-    const bool warBearbeitet = BildBearbeitet;
     if (!AchtungBearbeitet())
         return;
     // Decoding the page pumps messages, as a load does.
     TBeschaeftigt beschaeftigt(GearBeschaeftigt);
     TBeschaeftigtSperre sperre(this);
-    // The steps belong to the page left behind.
+    // Until the new page is in the working bitmap, the page, the undo steps
+    // and an edit given up stay as they are: a page that cannot be shown
+    // changes nothing.
+    const int alteSeite = Gear1->Page(), neueSeite = alteSeite + schritt;
+    Gear1->SetPage(neueSeite);
+    if (Gear1->Page() != neueSeite) {
+        Meldung(QStringLiteral("Die Seite %1 kann nicht angezeigt werden.\r\r%2")
+                    .arg(neueSeite)
+                    .arg(Gear1->LetzterFehler()),
+                TMeldungArt::Warnung);
+        return;
+    }
+    TBitmap seite;
+    if (!GearZuBitmap(*Gear1, seite)) {
+        Gear1->SetPage(alteSeite);
+        return;
+    }
+    // The steps belong to the page left behind; the edit was given up.
     RueckgaengigLoeschen();
-    Gear1->SetPage(Gear1->Page() + schritt);
+    BildBearbeitet = false;
     BildFarbtiefe = Gear1->ImageBitsPerPixel();
     BildBeschaedigt = Gear1->Beschaedigt();
     BildDurchsichtig = Gear1->Durchsichtig();
-    GearZuBitmap(*Gear1, OriginalBild);
-    // The edit was given up: the page on screen is the file's own.
-    if (warBearbeitet)
-        BildBearbeitet = false;
+    OriginalBild.Assign(seite);
     AnzeigeBild->SetBild(OriginalBild.Bild());
     SetAnzeigeBild();
     MenuesSetzen();

@@ -1,6 +1,7 @@
 #include "GearGif.h"
 #include "GearHilfen.h"
 #include <gif_lib.h>
+#include <QRegion>
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
@@ -141,6 +142,26 @@ QList<QRgb> Karte(const uint8_t* d, int anzahl)
     return t;
 }
 
+// The rows of a block in stored order: interlaced blocks in their four passes.
+class TReihenfolge {
+public:
+    TReihenfolge(int hoehe, bool zeilensprung)
+        : m_hoehe(hoehe), m_zeilensprung(zeilensprung), m_durchgang(zeilensprung ? 0 : 3) {}
+    int Reihe() const { return m_reihe; }
+    void Weiter()
+    {
+        static const int beginn[4] = {0, 4, 2, 1}, schritt[4] = {8, 8, 4, 2};
+        m_reihe += m_zeilensprung ? schritt[m_durchgang] : 1;
+        while (m_zeilensprung && m_reihe >= m_hoehe && m_durchgang < 3)
+            m_reihe = beginn[++m_durchgang];
+    }
+private:
+    int m_hoehe;
+    bool m_zeilensprung;
+    int m_durchgang;
+    int m_reihe = 0;
+};
+
 // A GIF's pages. Blocks without a delay after them belong to the frame of
 // the next block (that is how pictures with more than 256 colours are
 // stored), so a page is a frame as a viewer shows it. Composing page k needs
@@ -154,7 +175,13 @@ public:
     bool Lesen(int index, TGearSeite& seite, QString& fehler, const TFortschritt& fs) override;
 
 private:
-    bool Zeichnen(const TBlock& b, QString& fehler);
+    // Draws one block onto the canvas. Damaged data ends it early: the rows
+    // it drew stay, the visible ones it never reached go to luecke (canvas
+    // coordinates), gelesen counts the drawn ones, and the result is false
+    // with the reason.
+    bool Zeichnen(const TBlock& b, QRegion& luecke, int& gelesen, QString& fehler);
+    // Lays the viewer's background colour on the page where luecke lies.
+    void LueckeFuellen(TGearSeite& seite, const QRegion& luecke);
     void Fuellen(int x0, int y0, int bw, int bh);
 
     QByteArray m_daten;
@@ -367,8 +394,10 @@ void TGifQuelle::Fuellen(int x0, int y0, int bw, int bh)
     }
 }
 
-bool TGifQuelle::Zeichnen(const TBlock& b, QString& fehler)
+bool TGifQuelle::Zeichnen(const TBlock& b, QRegion& luecke, int& gelesen, QString& fehler)
 {
+    luecke = QRegion();
+    gelesen = 0;
     const auto* d = reinterpret_cast<const uint8_t*>(m_daten.constData());
     const QList<QRgb>& farben = m_karten[size_t(b.karte)].isEmpty() ? m_karten[0] : m_karten[size_t(b.karte)];
     const uint8_t* lut = m_indiziert ? m_umsetzung[size_t(b.karte)].data() : nullptr;
@@ -377,20 +406,12 @@ bool TGifQuelle::Zeichnen(const TBlock& b, QString& fehler)
     const int sichtbar = std::max(0, std::min(b.hoehe, m_h - b.oben));
     if (b.links >= m_w || sichtbar == 0)
         return true;
-    // Rows in stored order: interlaced blocks in their four passes.
-    static const int beginn[4] = {0, 4, 2, 1}, schritt[4] = {8, 8, 4, 2};
-    int durchgang = b.zeilensprung ? 0 : 3, reihe = 0;
-    auto naechsteReihe = [&] {
-        reihe += b.zeilensprung ? schritt[durchgang] : 1;
-        while (b.zeilensprung && reihe >= b.hoehe && durchgang < 3)
-            reihe = beginn[++durchgang];
-    };
+    TReihenfolge reihen(b.hoehe, b.zeilensprung);
     int x = 0;
     uint8_t* z = nullptr;
-    auto zeileHolen = [&] { z = reihe < sichtbar ? m_leinwand.scanLine(b.oben + reihe) : nullptr; };
+    auto zeileHolen = [&] { z = reihen.Reihe() < sichtbar ? m_leinwand.scanLine(b.oben + reihen.Reihe()) : nullptr; };
     zeileHolen();
-    const qint64 uebrig = sichtbar;
-    qint64 gefuellt = 0;
+    int gefuellt = 0;
     const bool argb = m_leinwand.format() == QImage::Format_ARGB32;
     const bool ok = LzwDekodieren(d, m_daten.size(), b.datenAb, [&](uint16_t i) {
         const int sx = b.links + x;
@@ -413,17 +434,36 @@ bool TGifQuelle::Zeichnen(const TBlock& b, QString& fehler)
         x = 0;
         if (z)
             ++gefuellt;
-        if (gefuellt >= uebrig)
+        if (gefuellt >= sichtbar)
             return false;
-        naechsteReihe();
+        reihen.Weiter();
         zeileHolen();
         return true;
     });
-    if (!ok || gefuellt < uebrig) {
-        fehler = ok ? QStringLiteral("Die GIF-Datei ist unvollständig.") : Beschaedigt;
-        return false;
+    gelesen = gefuellt;
+    if (ok && gefuellt >= sichtbar)
+        return true;
+    fehler = ok ? QStringLiteral("Die GIF-Datei ist unvollständig.") : Beschaedigt;
+    // The visible rows after the last one drawn, in the same order; a row
+    // begun but not finished counts as never reached.
+    std::vector<char> offen(size_t(sichtbar), 0);
+    int k = 0;
+    for (TReihenfolge r(b.hoehe, b.zeilensprung); r.Reihe() < b.hoehe; r.Weiter())
+        if (r.Reihe() < sichtbar)
+            offen[size_t(r.Reihe())] = k++ >= gefuellt;
+    const int breite = std::min(b.breite, m_w - b.links);
+    std::vector<QRect> streifen;
+    for (int y = 0; y < sichtbar; ++y) {
+        if (!offen[size_t(y)])
+            continue;
+        int bis = y;
+        while (bis + 1 < sichtbar && offen[size_t(bis + 1)])
+            ++bis;
+        streifen.emplace_back(b.links, b.oben + y, breite, bis - y + 1);
+        y = bis;
     }
-    return true;
+    luecke.setRects(streifen.data(), int(streifen.size()));
+    return false;
 }
 
 bool TGifQuelle::Lesen(int index, TGearSeite& seite, QString& fehler, const TFortschritt& fs)
@@ -432,8 +472,9 @@ bool TGifQuelle::Lesen(int index, TGearSeite& seite, QString& fehler, const TFor
         fehler = Beschaedigt;
         return false;
     }
-    const int bis = m_rahmenEnde[size_t(index)];
-    if (m_leinwand.isNull() || m_naechster > bis) {
+    const int ab = index > 0 ? m_rahmenEnde[size_t(index - 1)] + 1 : 0, bis = m_rahmenEnde[size_t(index)];
+    // A canvas past the page's first block starts again at the first block.
+    if (m_leinwand.isNull() || m_naechster > ab) {
         m_leinwand = QImage();
         m_vorher = QImage();
         m_leinwand = GearNeuesBild(m_w, m_h,
@@ -449,6 +490,10 @@ bool TGifQuelle::Lesen(int index, TGearSeite& seite, QString& fehler, const TFor
         m_naechster = 0;
     }
     const int von = m_naechster;
+    // What the page's own blocks left undrawn through damage, as it stands
+    // after the blocks drawn so far; the page shows the background colour there.
+    QRegion luecke, letzteLuecke;
+    bool beschaedigt = false, etwasGelesen = false;
     for (; m_naechster <= bis; ++m_naechster) {
         const TBlock& b = m_bloecke[size_t(m_naechster)];
         // A canvas shared with a handed-out page gets
@@ -468,9 +513,11 @@ bool TGifQuelle::Lesen(int index, TGearSeite& seite, QString& fehler, const TFor
             const TBlock& alt = m_bloecke[size_t(m_naechster - 1)];
             if (alt.entsorgung == EntsorgungHintergrund) {
                 Fuellen(alt.links, alt.oben, alt.breite, alt.hoehe);
+                luecke -= QRect(alt.links, alt.oben, alt.breite, alt.hoehe);
             } else if (alt.entsorgung == EntsorgungVorher && !m_vorher.isNull()) {
                 m_leinwand = m_vorher;
                 m_vorher = QImage();
+                luecke -= letzteLuecke;   // what lay beneath is back
             }
         }
         if (b.entsorgung == EntsorgungVorher) {
@@ -482,13 +529,28 @@ bool TGifQuelle::Lesen(int index, TGearSeite& seite, QString& fehler, const TFor
                 return false;
             }
         }
-        if (!Zeichnen(b, fehler)) {
-            m_leinwand = QImage();   // half drawn: the next page starts again
-            return false;
+        // Damage ends only its block: the blocks after it still have their
+        // place in the file, so the later pages stay reachable. A block of an
+        // earlier page, drawn again on the way here, marks nothing.
+        int gelesen = 0;
+        QString schaden;
+        const bool ganz = Zeichnen(b, letzteLuecke, gelesen, schaden);
+        if (m_naechster >= ab) {
+            luecke -= QRect(b.links, b.oben, b.breite, b.hoehe);
+            luecke += letzteLuecke;
+            beschaedigt = beschaedigt || !ganz;
+            etwasGelesen = etwasGelesen || ganz || gelesen > 0;
+            if (!ganz)
+                fehler = schaden;
         }
         if (fs && bis > von)
             fs(int(100 * (m_naechster - von) / (bis - von + 1)));
     }
+    // A picture of one frame that shows nothing of it is no picture.
+    if (beschaedigt && !etwasGelesen && Anzahl() == 1)
+        return false;
+    fehler.clear();
+    seite.beschaedigt = beschaedigt;
     seite.durchsichtig = false;
     if (m_indiziert) {
         if (m_leerIndex >= 0) {
@@ -516,11 +578,29 @@ bool TGifQuelle::Lesen(int index, TGearSeite& seite, QString& fehler, const TFor
         }
         seite.bild = std::move(bild);
         seite.bpp = 24;
+        LueckeFuellen(seite, luecke);
         return true;
     }
     seite.bild = m_leinwand;   // shared until the next block is drawn
     seite.bpp = seite.durchsichtig ? m_tiefeLeer : m_tiefe;
+    LueckeFuellen(seite, luecke);
     return true;
+}
+
+void TGifQuelle::LueckeFuellen(TGearSeite& seite, const QRegion& luecke)
+{
+    // Filled on the page's own pixels: the canvas goes on with what was
+    // decoded, as the blocks to come expect it. Without the memory for the
+    // copy the gap shows what lay beneath.
+    QString fehler;
+    if (luecke.isEmpty() || (!seite.bild.isDetached() && !GearSpeicherNehmen(seite.bild.sizeInBytes(), fehler)))
+        return;
+    for (const QRect& r : luecke) {
+        seite.luecke = r;
+        if (!GearLueckeFuellen(seite, m_hintergrund))
+            break;
+    }
+    seite.luecke = QRect();
 }
 
 } // namespace

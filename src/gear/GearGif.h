@@ -10,7 +10,9 @@
 // after them are composed into the frame of the next block. The first page
 // is decoded at once, the others by dok.quelle when they are asked for.
 // In a file with a transparent index, what no block has painted shows
-// hintergrund.
+// hintergrund. A block whose data is damaged keeps the rows it decoded; its
+// page is marked damaged and shows hintergrund where the block never
+// reached, and the blocks after it are drawn as usual.
 bool GifDekodieren(const QByteArray& daten, TGearDokument& dok, QString& fehler, const TFortschritt& fs = {},
                    QRgb hintergrund = qRgb(255, 255, 255));
 

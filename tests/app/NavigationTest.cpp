@@ -16,7 +16,9 @@
 #include "Menuset.h"
 #include "Modi.h"
 #include "TestHilfen.h"
+#include "Testnaht.h"
 #include "ZelvanoMain.h"
+#include "gear/GifMuster.h"
 
 namespace {
 
@@ -35,6 +37,8 @@ protected:
         Ausschneiden = Fotoschnitt = Festschnitt = false;
         BildBearbeitet = false;
         Einpassen = true;
+        alteFarbe = HgFarbe;
+        HgFarbe = 30 | (160 << 8) | (90 << 16);   // a colour none of the pictures here has
         ordner = FrischerOrdner(QStringLiteral("navigation"));
         // Three files told apart by their widths 10, 20, 30.
         BildListe.clear();
@@ -49,7 +53,11 @@ protected:
         f->BildAnzeigen();
         ASSERT_EQ(f->OriginalBild.Width(), 10);
     }
-    void TearDown() override { Ausschneiden = Fotoschnitt = Festschnitt = false; }
+    void TearDown() override
+    {
+        Ausschneiden = Fotoschnitt = Festschnitt = false;
+        HgFarbe = alteFarbe;
+    }
 
     // A key released on the window, as the user's keyboard would deliver it.
     bool Loslassen(int taste, Qt::KeyboardModifiers umschalt = Qt::NoModifier, bool wiederholt = false)
@@ -81,8 +89,54 @@ protected:
         ASSERT_EQ(f->OriginalBild.Width(), 40);
     }
 
+    // Four frames of 32 x 24 noise, each in four colours of its own; with
+    // kaputt, the LZW data of the second one breaks off in its middle.
+    void VierRahmen(bool kaputt)
+    {
+        karte.clear();
+        for (int i = 0; i < 16; ++i)
+            karte.append(qRgb(i * 15, 255 - i * 13, (i * 71) & 255));
+        rahmen.clear();
+        uint32_t z = 3;
+        for (int i = 0; i < 4; ++i) {
+            TGifTeil t = Flaeche(0, 0, 32, 24, 0);
+            for (uint8_t& p : t.px) {
+                z = z * 1103515245u + 12345u;
+                p = uint8_t(4 * i + (z >> 16) % 4);
+            }
+            t.verzoegerung = 10;
+            rahmen.push_back(t);
+        }
+        QByteArray d = Gif(32, 24, karte, rahmen);
+        if (kaputt)
+            d = GifBlockBeschaedigen(d, 1, 0.5);
+        const QString pfad = ordner + (kaputt ? QStringLiteral("/kaputt.gif") : QStringLiteral("/vier.gif"));
+        DateiSchreiben(pfad, d);
+        BildListe = {pfad};
+        BildIndex = 0;
+        f->BildAnzeigen();
+    }
+    // Whether row y of the working bitmap holds frame k's row (k from 1).
+    bool ReiheVonRahmen(int k, int y) const
+    {
+        for (int x = 0; x < 32; ++x)
+            if (f->OriginalBild.Bild().pixel(x, y) != karte[rahmen[size_t(k - 1)].px[size_t(y * 32 + x)]])
+                return false;
+        return true;
+    }
+    bool ReiheImHintergrund(int y) const
+    {
+        for (int x = 0; x < 32; ++x)
+            if ((f->OriginalBild.Bild().pixel(x, y) & 0xFFFFFF) != (HgFarbeRgb() & 0xFFFFFF))
+                return false;
+        return true;
+    }
+
     TfrmZelvanoMain* f = nullptr;
     QString ordner;
+    int alteFarbe = 0;
+    QList<QRgb> karte;
+    std::vector<TGifTeil> rahmen;
 };
 
 } // namespace
@@ -351,6 +405,73 @@ TEST_F(NavigationTest, Seiten_AndereSeiteLeertDenRueckgaengigSpeicher)
     // Undo cannot bring the first page's pixels onto the second.
     f->mBeaRueckgaengigExecute();
     EXPECT_EQ(f->OriginalBild.Width(), 41);
+}
+
+TEST_F(NavigationTest, Seiten_KaputterGifRahmenZeigtSeinenTeilUndDieRahmenDanach)
+{
+    VierRahmen(true);
+    ASSERT_EQ(f->Gear1->PageCount(), 4);
+    Loslassen(Qt::Key_Down);
+    ASSERT_EQ(f->Gear1->Page(), 2);
+    // The second frame as far as it decodes, the rest in the background colour.
+    int y = 0;
+    while (y < 24 && ReiheVonRahmen(2, y))
+        ++y;
+    EXPECT_GT(y, 4);
+    EXPECT_LT(y, 20);
+    for (; y < 24; ++y)
+        EXPECT_TRUE(ReiheImHintergrund(y)) << y;
+    EXPECT_EQ(f->StatusPanel[5]->text(), QStringLiteral(" Seite 2 von 4 von kaputt.gif (beschädigt)"));
+    for (int seite : {3, 4}) {
+        Loslassen(Qt::Key_Down);
+        ASSERT_EQ(f->Gear1->Page(), seite);
+        for (int r = 0; r < 24; ++r)
+            EXPECT_TRUE(ReiheVonRahmen(seite, r)) << seite << "/" << r;
+        EXPECT_EQ(f->StatusPanel[5]->text(), QStringLiteral(" Seite %1 von 4 von kaputt.gif").arg(seite));
+    }
+}
+
+TEST_F(NavigationTest, Seiten_MisslungenerWechselLaesstSeiteSchritteUndBearbeitung)
+{
+    VierRahmen(false);
+    f->mFarInvertieren->trigger();
+    ASSERT_TRUE(BildBearbeitet);
+    ASSERT_GT(RueckgaengigAnzahl, 0);
+    // Storing the step went through the control; give it the file's pages back.
+    f->Gear1->LoadImage(BildListe.at(0));
+    const QImage bearbeitet = f->OriginalBild.Bild().copy();
+    const int schritte = RueckgaengigAnzahl;
+    auto wieVorher = [&] {
+        EXPECT_EQ(f->Gear1->Page(), 1);
+        EXPECT_EQ(f->OriginalBild.Bild(), bearbeitet);
+        EXPECT_TRUE(BildBearbeitet);
+        EXPECT_EQ(RueckgaengigAnzahl, schritte);
+        EXPECT_TRUE(f->mBeaRueckgaengig->isEnabled());
+        EXPECT_EQ(f->StatusPanel[4]->text(), QStringLiteral("Bearbeitet"));
+    };
+    // The user gives the edit up, but the next frame does not fit in memory.
+    TMeldungsFaenger faenger(mbNein);
+    GearSpeicherGrenzeSetzen(100);
+    f->mAnsSeiteVorExecute();
+    GearSpeicherGrenzeSetzen(0);
+    ASSERT_EQ(faenger.texte.size(), 2);
+    const QString grund = faenger.texte[1];
+    EXPECT_TRUE(grund.startsWith(QStringLiteral("Die Seite 2 kann nicht angezeigt werden."))) << grund.toStdString();
+    EXPECT_TRUE(grund.contains(QStringLiteral("Arbeitsspeicher"))) << grund.toStdString();
+    wieVorher();
+    // The frame decodes, but its transfer into the working bitmap fails.
+    TransferStoerungSetzen(true);
+    f->mAnsSeiteVorExecute();
+    TransferStoerungSetzen(false);
+    ASSERT_EQ(faenger.texte.size(), 4);
+    EXPECT_EQ(faenger.texte[3], QStringLiteral("Fehler beim Bitmaptransfer"));
+    wieVorher();
+    // With both in order the page changes, and the edit and its steps go.
+    f->mAnsSeiteVorExecute();
+    EXPECT_EQ(f->Gear1->Page(), 2);
+    EXPECT_TRUE(ReiheVonRahmen(2, 0));
+    EXPECT_FALSE(BildBearbeitet);
+    EXPECT_EQ(RueckgaengigAnzahl, 0);
 }
 
 } // namespace

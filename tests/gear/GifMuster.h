@@ -101,7 +101,19 @@ struct TGifTeil {
     int transparent = -1;
     bool volleTabelle = false;
     int minimum = 8;
+    bool zeilensprung = false;   // px stay in row order; the file holds them in the four passes
 };
+
+// The rows of an interlaced block in the order the file holds them.
+inline std::vector<int> GifZeilensprungReihen(int h)
+{
+    std::vector<int> reihen;
+    const int beginn[4] = {0, 4, 2, 1}, schritt[4] = {8, 8, 4, 2};
+    for (int d = 0; d < 4; ++d)
+        for (int y = beginn[d]; y < h; y += schritt[d])
+            reihen.push_back(y);
+    return reihen;
+}
 
 inline QByteArray Farbkarte(QList<QRgb> t, int eintraege = 256)
 {
@@ -133,12 +145,18 @@ inline QByteArray Gif(int w, int h, const QList<QRgb>& global, const std::vector
         GifLe16(desc, 3, uint32_t(t.y));
         GifLe16(desc, 5, uint32_t(t.w));
         GifLe16(desc, 7, uint32_t(t.h));
-        desc[9] = char(t.karte.isEmpty() ? 0 : 0x87);
+        desc[9] = char((t.karte.isEmpty() ? 0 : 0x87) | (t.zeilensprung ? 0x40 : 0));
         d += desc;
         if (!t.karte.isEmpty())
             d += Farbkarte(t.karte);
+        std::vector<uint8_t> px = t.px;
+        if (t.zeilensprung) {
+            px.clear();
+            for (int y : GifZeilensprungReihen(t.h))
+                px.insert(px.end(), t.px.begin() + y * t.w, t.px.begin() + (y + 1) * t.w);
+        }
         TLzw lzw(t.minimum);
-        d += lzw.Kodieren(t.px, t.volleTabelle);
+        d += lzw.Kodieren(px, t.volleTabelle);
     }
     d += ';';
     return d;
@@ -153,4 +171,43 @@ inline TGifTeil Flaeche(int x, int y, int w, int h, uint8_t index)
     t.h = h;
     t.px.assign(size_t(w * h), index);
     return t;
+}
+
+// Where the LZW data of image block k (counted from 0) of a file made by Gif()
+// begins: its minimum code size byte.
+inline int GifBlockDaten(const QByteArray& d, int k)
+{
+    int p = 13 + ((d[10] & 0x80) ? 3 << ((d[10] & 7) + 1) : 0);
+    auto unterbloecke = [&] {
+        while (uint8_t(d[p]) != 0)
+            p += 1 + uint8_t(d[p]);
+        ++p;
+    };
+    for (;;) {
+        if (d[p] == '!') {
+            p += 2;
+            unterbloecke();
+            continue;
+        }
+        const int packt = uint8_t(d[p + 9]);
+        p += 10 + ((packt & 0x80) ? 3 << ((packt & 7) + 1) : 0);
+        if (k-- == 0)
+            return p;
+        ++p;
+        unterbloecke();
+    }
+}
+
+// Block k with anteil (0..1) of its LZW data intact: the bytes after that
+// become 0xFF, codes no table holds at that point. The sub-block lengths stay,
+// so the block keeps its place and every block after it stays whole.
+inline QByteArray GifBlockBeschaedigen(QByteArray d, int k, double anteil)
+{
+    std::vector<int> lagen;
+    for (int p = GifBlockDaten(d, k) + 1; uint8_t(d[p]) != 0; p += 1 + uint8_t(d[p]))
+        for (int i = 1; i <= uint8_t(d[p]); ++i)
+            lagen.push_back(p + i);
+    for (size_t i = size_t(double(lagen.size()) * anteil); i < lagen.size(); ++i)
+        d[lagen[i]] = char(0xFF);
+    return d;
 }

@@ -2,11 +2,14 @@
 // small generated pictures: cut at many offsets, bytes flipped, declared
 // sizes made huge or zero. Loading each one as the viewer does gives the
 // picture or the error picture, never a crash, and within a time bound.
-// Declared sizes beyond the memory are refused with a message.
+// Declared sizes beyond the memory are refused with a message. A GIF frame
+// whose data breaks off shows what decoded of it, and the frames after it
+// can still be reached.
 #include "gear/Gear.h"
 #include "Global.h"
 #include "gear/GearHilfen.h"
 #include "TestHilfen.h"
+#include "GifMuster.h"
 #include "IocaMuster.h"
 #include "gear/GearTestnaht.h"
 #include "pixelops/Sanitizer.h"
@@ -729,6 +732,150 @@ TEST(KaputteDateien, HilfsfaedenVonImageMagickBleibenImBudgetDesLesens)
     g.SetStatusEvent(false);
     g.LoadImage(pfad);
     EXPECT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
+}
+
+// ---- GIF frames with damaged LZW data ------------------------------------------
+
+QString Ablegen(const QString& ordner, const QByteArray& d)
+{
+    const QString pfad = FrischerOrdner(ordner) + QStringLiteral("/k.gif");
+    DateiSchreiben(pfad, d);
+    return pfad;
+}
+
+// Sixteen colours, four to a frame, none of them the background below.
+QList<QRgb> Sechzehn()
+{
+    QList<QRgb> t;
+    for (int i = 0; i < 16; ++i)
+        t.append(qRgb(i * 15, 255 - i * 13, (i * 71) & 255));
+    return t;
+}
+const QRgb Grund = qRgb(30, 160, 90);
+
+// Noise over the four colours from index erste on.
+TGifTeil Rauschen(int x, int y, int w, int h, int erste, uint32_t z)
+{
+    TGifTeil t = Flaeche(x, y, w, h, 0);
+    for (uint8_t& p : t.px) {
+        z = z * 1103515245u + 12345u;
+        p = uint8_t(erste + (z >> 16) % 4);
+    }
+    t.verzoegerung = 10;
+    return t;
+}
+
+// Whether row y of the picture holds the block's row there, from column x0
+// on for n pixels.
+bool ReiheWieBlock(const QImage& b, const TGifTeil& t, int y, const QList<QRgb>& karte, int x0 = 0, int n = -1)
+{
+    n = n < 0 ? t.w : n;
+    for (int x = x0; x < x0 + n; ++x)
+        if ((b.pixel(t.x + x, y) & 0xFFFFFF) != (karte[t.px[size_t((y - t.y) * t.w + x)]] & 0xFFFFFF))
+            return false;
+    return true;
+}
+
+bool ReiheIn(const QImage& b, int y, int x0, int n, QRgb farbe)
+{
+    for (int x = x0; x < x0 + n; ++x)
+        if ((b.pixel(x, y) & 0xFFFFFF) != (farbe & 0xFFFFFF))
+            return false;
+    return true;
+}
+
+TEST(GearDekoder, GifKaputterRahmenZeigtSeinenLesbarenTeilUndDieRahmenDanach)
+{
+    const QList<QRgb> karte = Sechzehn();
+    std::vector<TGifTeil> rahmen;
+    for (int i = 0; i < 4; ++i)
+        rahmen.push_back(Rauschen(0, 0, 32, 24, 4 * i, 17u + uint32_t(i)));
+    const QByteArray d = GifBlockBeschaedigen(Gif(32, 24, karte, rahmen), 1, 0.5);
+    TGear g;
+    g.SetHintergrund(Grund);
+    g.LoadImage(Ablegen(QStringLiteral("gifkaputt"), d));
+    ASSERT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
+    ASSERT_EQ(g.PageCount(), 4);
+    EXPECT_FALSE(g.Beschaedigt());
+    QImage zweite;
+    // Forward through all frames, back to the first and on to the damaged one again.
+    for (int seite : {2, 3, 4, 1, 2}) {
+        g.SetPage(seite);
+        ASSERT_EQ(g.ErrCount(), 0) << seite << ": " << g.LetzterFehler().toStdString();
+        ASSERT_EQ(g.Page(), seite);
+        const QImage b = g.Picture();
+        const TGifTeil& t = rahmen[size_t(seite - 1)];
+        EXPECT_EQ(g.Beschaedigt(), seite == 2);
+        if (seite != 2) {
+            for (int y = 0; y < 24; ++y)
+                EXPECT_TRUE(ReiheWieBlock(b, t, y, karte)) << "Seite " << seite << " Reihe " << y;
+            continue;
+        }
+        // The rows before the damage, then the background from the row it hit.
+        int y = 0;
+        while (y < 24 && ReiheWieBlock(b, t, y, karte))
+            ++y;
+        EXPECT_GT(y, 4);
+        EXPECT_LT(y, 20);
+        for (; y < 24; ++y)
+            EXPECT_TRUE(ReiheIn(b, y, 0, 32, Grund)) << "Reihe " << y;
+        if (!zweite.isNull()) {
+            EXPECT_EQ(b, zweite);
+        }
+        zweite = b;
+    }
+}
+
+TEST(GearDekoder, GifKaputterTeilblockFuelltNurSeineUngelesenenReihen)
+{
+    // Page 2: an interlaced block damaged in its last pass, then a solid
+    // block over part of it in the same frame. Page 3: a corner.
+    const QList<QRgb> karte = Sechzehn();
+    const TGifTeil erster = Rauschen(0, 0, 32, 24, 0, 5);
+    TGifTeil teil = Rauschen(4, 2, 16, 16, 4, 9);
+    teil.zeilensprung = true;
+    teil.verzoegerung = 0;
+    TGifTeil darueber = Flaeche(4, 10, 4, 4, 8);
+    darueber.verzoegerung = 10;
+    TGifTeil ecke = Flaeche(0, 0, 2, 2, 12);
+    ecke.verzoegerung = 10;
+    const QByteArray d = GifBlockBeschaedigen(Gif(32, 24, karte, {erster, teil, darueber, ecke}), 1, 0.7);
+    TGear g;
+    g.SetHintergrund(Grund);
+    g.LoadImage(Ablegen(QStringLiteral("gifteil"), d));
+    ASSERT_EQ(g.PageCount(), 3);
+    g.SetPage(2);
+    ASSERT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
+    EXPECT_TRUE(g.Beschaedigt());
+    const QImage b = g.Picture();
+    std::vector<int> ungelesen;
+    for (int y = 2; y < 18; ++y) {
+        // Outside the block the first frame, beside the solid block the
+        // interlaced one's row or the background.
+        EXPECT_TRUE(ReiheWieBlock(b, erster, y, karte, 0, 4) && ReiheWieBlock(b, erster, y, karte, 20, 12)) << y;
+        if (ReiheIn(b, y, 8, 12, Grund)) {
+            ungelesen.push_back(y - 2);
+        } else {
+            EXPECT_TRUE(ReiheWieBlock(b, teil, y, karte, 4, 12)) << y;
+        }
+        if (y >= 10 && y < 14) {
+            EXPECT_TRUE(ReiheIn(b, y, 4, 4, karte[8])) << y;
+        }
+    }
+    // Rows of the earlier passes stay between those the damage left out.
+    ASSERT_FALSE(ungelesen.empty());
+    EXPECT_EQ(ungelesen.back(), 15);
+    for (int r : ungelesen)
+        EXPECT_EQ(r % 2, 1) << r;
+    // The next frame goes on from what was decoded: beneath the rows left
+    // out lies the first frame.
+    g.SetPage(3);
+    ASSERT_EQ(g.ErrCount(), 0);
+    EXPECT_FALSE(g.Beschaedigt());
+    const QImage c = g.Picture();
+    EXPECT_TRUE(ReiheWieBlock(c, erster, 17, karte, 8, 12));
+    EXPECT_TRUE(ReiheWieBlock(c, teil, 2, karte, 4, 12));
+    EXPECT_TRUE(ReiheIn(c, 0, 0, 2, karte[12]));
 }
 
 } // namespace
