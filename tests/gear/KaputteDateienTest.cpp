@@ -556,6 +556,32 @@ TEST(KaputteDateien, SpeicherMeldungBeiGroessterAngabe)
     EXPECT_TRUE(fehler.contains(QStringLiteral("es braucht 8796093022208 MB"))) << fehler.toStdString();
 }
 
+TEST(KaputteDateien, SpeicherMeldungNenntNieEinenBedarfNichtUeberDemFreien)
+{
+    // A DCX page of 16 MiB was refused with "es braucht 16 MB, frei sind
+    // 16 MB": around each megabyte boundary, what is needed reads as more
+    // than what is free.
+    const TGrenze grenze(qint64(1) << 40);
+    static const QRegularExpression zahlen(QStringLiteral("es braucht (\\d+) MB, frei sind (\\d+) MB\\.$"));
+    int geprueft = 0;
+    for (const qint64 mb : {qint64(0), qint64(1), qint64(16), qint64(1023)})
+        for (const qint64 frei : {(mb << 20) - 1, mb << 20, (mb << 20) + 1}) {
+            if (frei < 0)
+                continue;
+            for (const qint64 mehr : {qint64(1), qint64(2), qint64(1) << 19, (qint64(1) << 20) - 1, qint64(1) << 20}) {
+                const TGearSpeicherRahmen rahmen(frei);
+                QString fehler;
+                ASSERT_FALSE(GearSpeicherNehmen(frei + mehr, fehler));
+                const QRegularExpressionMatch m = zahlen.match(fehler);
+                ASSERT_TRUE(m.hasMatch()) << fehler.toStdString();
+                EXPECT_GT(m.captured(1).toLongLong(), m.captured(2).toLongLong())
+                    << frei << " + " << mehr << ": " << fehler.toStdString();
+                ++geprueft;
+            }
+        }
+    EXPECT_EQ(geprueft, 55);
+}
+
 // ---- Files ImageMagick cannot ping, and its worker threads --------------------
 
 // A PICT whose ping fails: after its 24 x 16 frame comes a clipping
