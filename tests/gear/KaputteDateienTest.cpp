@@ -582,6 +582,41 @@ TEST(KaputteDateien, SpeicherMeldungNenntNieEinenBedarfNichtUeberDemFreien)
     EXPECT_EQ(geprueft, 55);
 }
 
+TEST(KaputteDateien, PngMitRiesigemZusatzblockWieJedeKaputtePngAbgelehnt)
+{
+    // 57 bytes: a PNG header and a block of a kind libpng reads whole, which
+    // declares 1 GiB. libpng took and cleared that gigabyte, outside the
+    // budget, before it found the file at its end.
+    const QString pfad = FrischerOrdner(QStringLiteral("pngblock")) + QStringLiteral("/block.png");
+    struct rusage vorher {}, nachher {};
+    getrusage(RUSAGE_SELF, &vorher);
+    for (const char* typ : {"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT", "iCCP", "eXIf"}) {
+        SCOPED_TRACE(typ);
+        const QByteArray png = PngMitRiesigemBlock(typ);
+        ASSERT_EQ(png.size(), 57);
+        DateiSchreiben(pfad, png);
+        TGear g;
+        QElapsedTimer uhr;
+        uhr.start();
+        g.LoadImage(pfad);
+        EXPECT_LT(uhr.elapsed(), ZELVANO_TSAN ? 10000 : 1000);
+        EXPECT_GT(g.ErrCount(), 0);
+        EXPECT_TRUE(g.LetzterFehler().startsWith(QStringLiteral("Die PNG-Datei ist"))) << g.LetzterFehler().toStdString();
+    }
+    getrusage(RUSAGE_SELF, &nachher);
+    EXPECT_LT(nachher.ru_maxrss - vorher.ru_maxrss, 64 * 1024);   // KB
+
+    // A sound file with a text block opens as before.
+    QImage bild(4, 3, QImage::Format_RGB888);
+    bild.fill(qRgb(200, 30, 40));
+    bild.setText(QStringLiteral("Comment"), QStringLiteral("Ein Kommentar"));
+    ASSERT_TRUE(bild.save(pfad, "PNG"));
+    TGear g;
+    g.LoadImage(pfad);
+    ASSERT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
+    EXPECT_EQ(g.Picture().pixel(3, 2), qRgb(200, 30, 40));
+}
+
 // ---- Files ImageMagick cannot ping, and its worker threads --------------------
 
 // A PICT whose ping fails: after its 24 x 16 frame comes a clipping
