@@ -433,15 +433,56 @@ TEST(KaputteDateien, PsdEbenenUeberDemSpeicherWerdenVorDemLesenAbgelehnt)
 
     // A large-document header of 14,848 x 3.8 million pixels and no data,
     // named as a raw fax file. Pinging it cleared that canvas row by row
-    // before the budget could refuse it.
+    // before the budget could refuse it; its height, beyond the format's
+    // 300,000, now makes it a damaged file at once.
     QElapsedTimer uhr;
     uhr.start();
-    EXPECT_TRUE(laden(QStringLiteral("riesig.brk"),
-                      QByteArray::fromHex("3842505300020000000000000001003a000000003a000001003a00000000"
-                                          "3a28")
-                          + QByteArray(26, '\0') + QByteArray("\x2e", 1))
-                    .startsWith(QStringLiteral("Für dieses Bild reicht der Arbeitsspeicher nicht")));
+    EXPECT_EQ(laden(QStringLiteral("riesig.brk"),
+                    QByteArray::fromHex("3842505300020000000000000001003a000000003a000001003a00000000"
+                                        "3a28")
+                        + QByteArray(26, '\0') + QByteArray("\x2e", 1)),
+              QStringLiteral("Die PSD-Datei ist beschädigt oder unvollständig."));
     EXPECT_LT(uhr.elapsed(), 5000);
+}
+
+TEST(KaputteDateien, PsdKopfAusserhalbDesFormatsIstEineBeschaedigteDatei)
+{
+    // The memory check took width and height from any file that starts with
+    // "8BPS": a text file asked for 8796093022208 MB, a width of 0x7FFFFFFF
+    // for 4915201 MB. Such a header is damage, and says so.
+    const QString ordner = FrischerOrdner(QStringLiteral("psdkopf"));
+    const std::string beschaedigt = "Die PSD-Datei ist beschädigt oder unvollständig.";
+    const auto laden = [&](const QByteArray& daten) {
+        DateiSchreiben(ordner + QStringLiteral("/kopf.psd"), daten);
+        TGear g;
+        g.LoadImage(ordner + QStringLiteral("/kopf.psd"));
+        return g.ErrCount() > 0 ? g.LetzterFehler().toStdString() : std::string();
+    };
+    EXPECT_EQ(laden(QByteArray("8BPS steht hier nur am Anfang eines Textes.\n").repeated(4)), beschaedigt);
+
+    // A sound 40 x 30 Photoshop file, its header changed field by field.
+    const QByteArray psd = MagickBytes(Magick::Image(Magick::Geometry(40, 30), Magick::Color("teal")), "PSD");
+    ASSERT_EQ(laden(psd), "");
+    struct TFeld { const char* name; int lage, bytes; uint32_t wert; };
+    for (const TFeld& f : {TFeld{"Breite 0x7FFFFFFF", 18, 4, 0x7FFFFFFF}, TFeld{"Hoehe 0x7FFFFFFF", 14, 4, 0x7FFFFFFF},
+                           TFeld{"Breite 30001", 18, 4, 30001}, TFeld{"Hoehe 0", 14, 4, 0}, TFeld{"Version 0", 4, 2, 0},
+                           TFeld{"Version 3", 4, 2, 3}, TFeld{"keine Kanaele", 12, 2, 0}, TFeld{"57 Kanaele", 12, 2, 57},
+                           TFeld{"7 Bit", 22, 2, 7}}) {
+        QByteArray d = psd;
+        (f.bytes == 4 ? Be32 : Be16)(d, f.lage, f.wert);
+        EXPECT_EQ(laden(d), beschaedigt) << f.name;
+    }
+    // A large document opens, and may be wider than 30,000 pixels (this one
+    // then lacks the pixels for that width, and the library says so).
+    QByteArray psb = MagickBytes(Magick::Image(Magick::Geometry(40, 30), Magick::Color("teal")), "PSB");
+    ASSERT_EQ(psb.mid(4, 2), QByteArray("\0\2", 2));
+    EXPECT_EQ(laden(psb), "");
+    Be32(psb, 18, 30001);
+    const std::string breit = laden(psb);
+    EXPECT_NE(breit, beschaedigt);
+    EXPECT_NE(breit, "");
+    Be32(psb, 18, 300001);
+    EXPECT_EQ(laden(psb), beschaedigt);
 }
 
 // Loads the file under a small budget: it must be refused with the memory
