@@ -492,6 +492,7 @@ bool PsdKopfGueltig(const QByteArray& daten)
         && breite <= seite;
 }
 
+// The message for a file the coder finds damaged.
 QString BeschaedigtText(const QString& coder)
 {
     return QStringLiteral("Die %1-Datei ist beschädigt oder unvollständig.").arg(coder);
