@@ -11,6 +11,10 @@ QString MusterPfad(const QString& name);
 QString FrischerOrdner(const QString& name);
 QByteArray DateiBytes(const QString& pfad);
 void DateiSchreiben(const QString& pfad, const QByteArray& daten);
+// 57 bytes, as libpng's own test files of this kind: the header of a 16 x 16
+// PNG, then a block of this type (four letters) that declares 0x3FFFFFFF
+// bytes and holds 16.
+QByteArray PngMitRiesigemBlock(const char* typ);
 // A folder tree's rows arrive in the background: true once the model holds
 // at least zeilen rows below ordner, with the events that follow handled too.
 bool OrdnerGeladenAbwarten(class QFileSystemModel* modell, const QString& ordner, int zeilen);

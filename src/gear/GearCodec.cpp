@@ -246,26 +246,12 @@ bool GearDekodieren(const QByteArray& daten, const QString& endung, TGearDokumen
             return true;
         }
         if (DcxSignatur(daten)) {
-            // Each page through the PCX route, so 1-bit pages show their
-            // header palette's colours.
-            const QList<QByteArray> teile = DcxSeiten(daten);
-            for (const QByteArray& teil : teile) {
-                TGearSeite s;
-                if (PcxDekodieren(teil, s, dok.kompression, fehler, unterstuetzt, fortschritt)) {
-                    dok.seiten.push_back(std::move(s));
-                    continue;
-                }
-                TGearDokument einzeln;
-                if (unterstuetzt || !MagickDekodieren(teil, QStringLiteral("PCX"), einzeln, fehler, fortschritt, hintergrund))
-                    return false;
-                for (TGearSeite& e : einzeln.seiten)
-                    dok.seiten.push_back(std::move(e));
-                dok.kompression = einzeln.kompression;
-            }
-            if (!dok.seiten.empty()) {
+            if (DcxDekodieren(daten, dok, fehler, unterstuetzt, fortschritt, hintergrund)) {
                 dok.typ = QStringLiteral("DCX");
                 return true;
             }
+            if (unterstuetzt)
+                return false;
         }
         if (PcxSignatur(daten) && (hinweis == QLatin1String("PCX") || MagickSignatur(daten) == QLatin1String("PCX"))) {
             TGearSeite s;

@@ -17,10 +17,11 @@ std::atomic<qint64> testGrenze{0};
 // Set by tests only while no decoder runs.
 TZuteilungHaken zuteilungHaken;
 
-// Whole megabytes, rounded up; sizes near the largest count stay in range.
-QString MB(qint64 bytes)
+// Whole megabytes, rounded up or down; sizes near the largest count stay in
+// range.
+QString MB(qint64 bytes, bool aufrunden)
 {
-    return QString::number(bytes / (1 << 20) + (bytes % (1 << 20) > 0 ? 1 : 0));
+    return QString::number(bytes / (1 << 20) + (aufrunden && bytes % (1 << 20) > 0 ? 1 : 0));
 }
 
 } // namespace
@@ -91,8 +92,10 @@ bool GearSpeicherNehmen(qint64 bytes, QString& fehler)
 {
     const qint64 frei = GearSpeicherRest();
     if (bytes > frei) {
+        // The need rounded up and the free memory down: the one always
+        // reads as more than the other, as it is.
         fehler = (SpeicherFehlerAnfang + QStringLiteral(": es braucht %1 MB, frei sind %2 MB."))
-                     .arg(MB(bytes), MB(std::max<qint64>(0, frei)));
+                     .arg(MB(bytes, true), MB(std::max<qint64>(0, frei), false));
         return false;
     }
     if (offenerRahmen)

@@ -476,6 +476,28 @@ unsigned __int128 PsdEbenenPixel(const QByteArray& d)
     return summe;
 }
 
+// Whether a Photoshop header lies within the format: version 1 (at most
+// 30,000 pixels a side) or 2, the large document (300,000), 1 to 56
+// channels of 1, 8, 16 or 32 bits. Any other is damage, whatever sizes it
+// names.
+bool PsdKopfGueltig(const QByteArray& daten)
+{
+    TPsdLeser l(daten, 4, daten.size());
+    const uint64_t version = l.Zahl(2);
+    l.Ueberspringen(6); // reserved
+    const uint64_t kanaele = l.Zahl(2), hoehe = l.Zahl(4), breite = l.Zahl(4), tiefe = l.Zahl(2);
+    const uint64_t seite = version == 2 ? 300000 : 30000;
+    return l.Ok() && (version == 1 || version == 2) && kanaele >= 1 && kanaele <= 56
+        && (tiefe == 1 || tiefe == 8 || tiefe == 16 || tiefe == 32) && hoehe >= 1 && hoehe <= seite && breite >= 1
+        && breite <= seite;
+}
+
+// The message for a file the coder finds damaged.
+QString BeschaedigtText(const QString& coder)
+{
+    return QStringLiteral("Die %1-Datei ist beschädigt oder unvollständig.").arg(coder);
+}
+
 // Canvas and layer pixels of a Photoshop file, from the file itself: a ping
 // clears the whole canvas, however large the header says it is, and sees
 // none of the layers.
@@ -552,12 +574,18 @@ std::optional<unsigned __int128> GepingtePixel(const MagickCore::ImageInfo* vorl
 // frames, taken from the load's memory budget before the pixels are read.
 // Declared sizes can be anything up to 2^64 each: summed in 128 bits and
 // held at the largest count, which no budget covers. bekannt says whether
-// the sizes were found at all.
+// the sizes were found at all. A Photoshop header outside the format is
+// refused as damage first: its sizes are no need of memory.
 bool PixelSpeicherReicht(const MagickCore::ImageInfo* vorlage, const QByteArray& daten, QString& fehler, bool& bekannt)
 {
     std::optional<unsigned __int128> pixel;
-    if (qstrcmp(vorlage->magick, "PSD") == 0)
+    if (qstrcmp(vorlage->magick, "PSD") == 0) {
+        if (daten.startsWith("8BPS") && !PsdKopfGueltig(daten)) {
+            fehler = BeschaedigtText(QStringLiteral("PSD"));
+            return false;
+        }
         pixel = PsdPixel(daten);
+    }
     if (!pixel)
         pixel = GepingtePixel(vorlage, daten);
     bekannt = pixel.has_value();
@@ -597,7 +625,7 @@ QString MagickFehlerText(const std::exception& e, const QString& coder, bool les
     if (!lesen)
         return QStringLiteral("Die %1-Datei kann nicht erzeugt werden.").arg(coder);
     if (dynamic_cast<const Magick::ErrorCorruptImage*>(&e))
-        return QStringLiteral("Die %1-Datei ist beschädigt oder unvollständig.").arg(coder);
+        return BeschaedigtText(coder);
     if (dynamic_cast<const Magick::ErrorCoder*>(&e) || dynamic_cast<const Magick::ErrorMissingDelegate*>(&e)
         || dynamic_cast<const Magick::ErrorDelegate*>(&e) || dynamic_cast<const Magick::ErrorPolicy*>(&e))
         return QStringLiteral("Diese %1-Variante wird nicht unterstützt.").arg(coder);

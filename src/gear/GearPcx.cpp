@@ -1,6 +1,8 @@
 #include "GearPcx.h"
 #include "GearHilfen.h"
+#include "GearMagick.h"
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -173,27 +175,75 @@ bool DcxSignatur(const QByteArray& daten)
     return daten.size() >= 8 && GearLe32(reinterpret_cast<const uint8_t*>(daten.constData())) == DcxMagie;
 }
 
-QList<QByteArray> DcxSeiten(const QByteArray& daten)
+namespace {
+
+// A DCX's pages, each decoded when it is asked for: a file of a few KB may
+// name one large page a thousand times.
+class TDcxQuelle : public TGearSeitenQuelle {
+public:
+    TDcxQuelle(const QByteArray& daten, std::vector<std::pair<qint64, qint64>> teile, QRgb hintergrund)
+        : m_daten(daten), m_teile(std::move(teile)), m_hintergrund(hintergrund) {}
+    int Anzahl() const override { return int(m_teile.size()); }
+    bool Lesen(int index, TGearSeite& seite, QString& fehler, const TFortschritt& fs) override
+    {
+        if (index < 0 || index >= Anzahl()) {
+            fehler = QStringLiteral("Die Seite %1 der DCX-Datei fehlt.").arg(index + 1);
+            return false;
+        }
+        // A view into the file's bytes, which the source keeps.
+        const auto [lage, laenge] = m_teile[size_t(index)];
+        const QByteArray teil = QByteArray::fromRawData(m_daten.constData() + lage, laenge);
+        // Each page through the PCX route, so 1-bit pages show their header
+        // palette's colours; the general coder reads the other kinds.
+        bool unterstuetzt = true;
+        if (PcxDekodieren(teil, seite, m_kompression, fehler, unterstuetzt, fs))
+            return true;
+        TGearDokument einzeln;
+        if (unterstuetzt || !MagickDekodieren(teil, QStringLiteral("PCX"), einzeln, fehler, fs, m_hintergrund))
+            return false;
+        seite = std::move(einzeln.seiten.front());
+        m_kompression = einzeln.kompression;
+        return true;
+    }
+    QString m_kompression;
+
+private:
+    QByteArray m_daten;
+    std::vector<std::pair<qint64, qint64>> m_teile;   // offset and length of each page's PCX
+    QRgb m_hintergrund;
+};
+
+} // namespace
+
+bool DcxDekodieren(const QByteArray& daten, TGearDokument& dok, QString& fehler, bool& unterstuetzt,
+                   const TFortschritt& fs, QRgb hintergrund)
 {
+    unterstuetzt = false;
     std::vector<qint64> lagen;
     for (int i = 1; i <= DcxHoechstens && qint64(i) * 4 + 4 <= daten.size(); ++i) {
         const quint32 lage = GearLe32(reinterpret_cast<const uint8_t*>(daten.constData()) + i * 4);
         if (lage == 0)
             break;
         if (lage >= quint32(daten.size()))
-            return {};
+            return false;
         lagen.push_back(lage);
     }
+    if (lagen.empty())
+        return false;
+    unterstuetzt = true;
     // The offsets need not rise; a file ends where the next one starts.
     std::vector<qint64> folge = lagen;
     folge.push_back(daten.size());
     std::sort(folge.begin(), folge.end());
-    QList<QByteArray> seiten;
-    for (qint64 lage : lagen) {
-        const qint64 ende = *std::upper_bound(folge.begin(), folge.end(), lage);
-        seiten.append(daten.mid(lage, ende - lage));
-    }
-    return seiten;
+    std::vector<std::pair<qint64, qint64>> teile;
+    teile.reserve(lagen.size());
+    for (qint64 lage : lagen)
+        teile.emplace_back(lage, *std::upper_bound(folge.begin(), folge.end(), lage) - lage);
+    auto quelle = std::make_shared<TDcxQuelle>(daten, std::move(teile), hintergrund);
+    if (!GearErsteSeite(quelle, dok, fehler, fs))
+        return false;
+    dok.kompression = quelle->m_kompression;
+    return true;
 }
 
 QByteArray DcxAusPcx(const QList<QByteArray>& seiten)

@@ -31,9 +31,13 @@ bool PcxKodieren(const TGearSeite& seite, QByteArray& aus, QString& fehler, cons
 // DCX, a list of PCX files: a signature and up to 1023 offsets, ended by 0.
 bool DcxSignatur(const QByteArray& daten);
 
-// The PCX files of a DCX in the list's order, each up to the next file or the
-// end; empty when an offset lies outside the file.
-QList<QByteArray> DcxSeiten(const QByteArray& daten);
+// The pages of a DCX in the list's order, each PCX file up to the next one
+// or the end: page 1 decoded into dok, the others decoded when they are
+// asked for, through the page source kept there. A page of a kind our PCX
+// reader leaves alone goes to the general coder. False with a German reason;
+// unterstuetzt is false when the list names no page inside the file.
+bool DcxDekodieren(const QByteArray& daten, TGearDokument& dok, QString& fehler, bool& unterstuetzt,
+                   const TFortschritt& fs = {}, QRgb hintergrund = qRgb(255, 255, 255));
 
 // PCX files as one DCX.
 QByteArray DcxAusPcx(const QList<QByteArray>& seiten);

@@ -76,6 +76,22 @@ void Schreiben(png_structp png, png_bytep daten, size_t laenge)
 
 void Leeren(png_structp) {}
 
+// Walks the blocks after the signature: f(pos, laenge, typ) for each whose
+// header and checksum would fit in the file, until f returns false, IEND or
+// the end.
+template <class F>
+void BloeckeDurchgehen(const QByteArray& daten, F&& f)
+{
+    const auto* d = reinterpret_cast<const uint8_t*>(daten.constData());
+    const qsizetype n = daten.size();
+    for (qsizetype p = 8; p + 12 <= n;) {
+        const qint64 laenge = GearBe32(d + p);
+        if (!f(p, laenge, d + p + 4) || std::memcmp(d + p + 4, "IEND", 4) == 0)
+            break;
+        p += 12 + laenge;
+    }
+}
+
 // Where the first image data block (IDAT) whose checksum does not fit
 // begins; -1 when all fit. The library checks a block's checksum only after
 // it has decoded rows from the block's bytes, so those rows would show
@@ -84,26 +100,23 @@ void Leeren(png_structp) {}
 qsizetype ErsterKaputterDatenblock(const QByteArray& daten, bool& abgeschnitten)
 {
     abgeschnitten = false;
-    const auto* d = reinterpret_cast<const uint8_t*>(daten.constData());
-    const qsizetype n = daten.size();
-    for (qsizetype p = 8; p + 12 <= n;) {
-        const qint64 laenge = qint64(d[p]) << 24 | d[p + 1] << 16 | d[p + 2] << 8 | d[p + 3];
-        if (laenge > n - p - 12) {
+    qsizetype kaputt = -1;
+    BloeckeDurchgehen(daten, [&](qsizetype p, qint64 laenge, const uint8_t* typ) {
+        if (laenge > daten.size() - p - 12) {
             abgeschnitten = true;   // the reader meets the end itself
-            break;
+            return false;
         }
-        const uint8_t* typ = d + p + 4;
         if (std::memcmp(typ, "IDAT", 4) == 0) {
             const uint8_t* c = typ + 4 + laenge;
-            const uLong soll = uLong(c[0]) << 24 | uLong(c[1]) << 16 | uLong(c[2]) << 8 | c[3];
-            if (crc32_z(crc32_z(0, nullptr, 0), typ, size_t(laenge + 4)) != soll)
-                return p;
-        } else if (std::memcmp(typ, "IEND", 4) == 0) {
-            break;
+            const uLong soll = GearBe32(c);
+            if (crc32_z(crc32_z(0, nullptr, 0), typ, size_t(laenge + 4)) != soll) {
+                kaputt = p;
+                return false;
+            }
         }
-        p += 12 + laenge;
-    }
-    return -1;
+        return true;
+    });
+    return kaputt;
 }
 
 // The rows, straight into the picture. An interlaced file goes pass by
@@ -153,6 +166,11 @@ bool LesenRoh(png_structp png, png_infop info, TPngLeser& l, const TFortschritt&
     if (l.abgeschnitten)
         png_set_compression_buffer_size(png, 256);
     png_set_user_limits(png, 1000000, 1000000);
+    // Only the blocks the picture needs are read (IHDR, PLTE, tRNS, IDAT,
+    // IEND); the others are passed over in small pieces. libpng takes a text
+    // block and its kin whole, at whatever length it declares: its cap on one
+    // block only warns.
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
     png_read_info(png, info);
     png_uint_32 w = 0, h = 0;
     int tiefe = 0, farbtyp = 0, verschachtelt = 0;
@@ -300,6 +318,16 @@ bool SchreibenRoh(png_structp png, png_infop info, const QImage& bild, int bits,
 }
 
 } // namespace
+
+bool PngBlockUeberGrenze(const QByteArray& daten)
+{
+    bool ueber = false;
+    BloeckeDurchgehen(daten, [&](qsizetype, qint64 laenge, const uint8_t* typ) {
+        ueber = std::memcmp(typ, "IDAT", 4) != 0 && laenge > PNG_USER_CHUNK_MALLOC_MAX;
+        return !ueber;
+    });
+    return ueber;
+}
 
 bool PngDekodieren(const QByteArray& daten, TGearSeite& seite, QString& fehler, const TFortschritt& fs,
                    QRgb hintergrund)

@@ -13,6 +13,7 @@
 #include <png.h>
 #include <turbojpeg.h>
 #include "gear/GearIco.h"
+#include "gear/GearPng.h"
 #include "pixelops/Bitmap_Verkleinern.h"
 
 namespace {
@@ -106,10 +107,17 @@ QImage JpegDekodieren(const QString& pfad, int s)
 
 QImage PngDekodieren(const QString& pfad)
 {
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray daten = datei.readAll();
+    // libpng's simplified reader would take an outsized text block whole.
+    if (PngBlockUeberGrenze(daten))
+        return {};
     png_image bild;
     std::memset(&bild, 0, sizeof bild);
     bild.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&bild, QFile::encodeName(pfad).constData()))
+    if (!png_image_begin_read_from_memory(&bild, daten.constData(), size_t(daten.size())))
         return {};
     if (!GroesseZulaessig(bild.width, bild.height)) {
         png_image_free(&bild);

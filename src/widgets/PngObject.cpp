@@ -95,6 +95,13 @@ bool TPNGObject::LoadFromData(const QByteArray& daten)
         return false;
     }
     png_set_read_fn(png, &quelle, LeseDaten);
+    // Of libpng's own blocks only those of the picture and its gamma are
+    // read: it takes a text block and its kin whole, at whatever length it
+    // declares (its cap on one block only warns). Blocks it does not know
+    // are kept, each within that cap.
+    static const png_byte gammaBlock[] = "gAMA";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_AS_DEFAULT, gammaBlock, 1);
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_ALWAYS, nullptr, 0);
     png_read_info(png, info);
 

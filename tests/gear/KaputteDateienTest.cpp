@@ -436,15 +436,56 @@ TEST(KaputteDateien, PsdEbenenUeberDemSpeicherWerdenVorDemLesenAbgelehnt)
 
     // A large-document header of 14,848 x 3.8 million pixels and no data,
     // named as a raw fax file. Pinging it cleared that canvas row by row
-    // before the budget could refuse it.
+    // before the budget could refuse it; its height, beyond the format's
+    // 300,000, now makes it a damaged file at once.
     QElapsedTimer uhr;
     uhr.start();
-    EXPECT_TRUE(laden(QStringLiteral("riesig.brk"),
-                      QByteArray::fromHex("3842505300020000000000000001003a000000003a000001003a00000000"
-                                          "3a28")
-                          + QByteArray(26, '\0') + QByteArray("\x2e", 1))
-                    .startsWith(QStringLiteral("Für dieses Bild reicht der Arbeitsspeicher nicht")));
+    EXPECT_EQ(laden(QStringLiteral("riesig.brk"),
+                    QByteArray::fromHex("3842505300020000000000000001003a000000003a000001003a00000000"
+                                        "3a28")
+                        + QByteArray(26, '\0') + QByteArray("\x2e", 1)),
+              QStringLiteral("Die PSD-Datei ist beschädigt oder unvollständig."));
     EXPECT_LT(uhr.elapsed(), 5000);
+}
+
+TEST(KaputteDateien, PsdKopfAusserhalbDesFormatsIstEineBeschaedigteDatei)
+{
+    // The memory check took width and height from any file that starts with
+    // "8BPS": a text file asked for 8796093022208 MB, a width of 0x7FFFFFFF
+    // for 4915201 MB. Such a header is damage, and says so.
+    const QString ordner = FrischerOrdner(QStringLiteral("psdkopf"));
+    const std::string beschaedigt = "Die PSD-Datei ist beschädigt oder unvollständig.";
+    const auto laden = [&](const QByteArray& daten) {
+        DateiSchreiben(ordner + QStringLiteral("/kopf.psd"), daten);
+        TGear g;
+        g.LoadImage(ordner + QStringLiteral("/kopf.psd"));
+        return g.ErrCount() > 0 ? g.LetzterFehler().toStdString() : std::string();
+    };
+    EXPECT_EQ(laden(QByteArray("8BPS steht hier nur am Anfang eines Textes.\n").repeated(4)), beschaedigt);
+
+    // A sound 40 x 30 Photoshop file, its header changed field by field.
+    const QByteArray psd = MagickBytes(Magick::Image(Magick::Geometry(40, 30), Magick::Color("teal")), "PSD");
+    ASSERT_EQ(laden(psd), "");
+    struct TFeld { const char* name; int lage, bytes; uint32_t wert; };
+    for (const TFeld& f : {TFeld{"Breite 0x7FFFFFFF", 18, 4, 0x7FFFFFFF}, TFeld{"Hoehe 0x7FFFFFFF", 14, 4, 0x7FFFFFFF},
+                           TFeld{"Breite 30001", 18, 4, 30001}, TFeld{"Hoehe 0", 14, 4, 0}, TFeld{"Version 0", 4, 2, 0},
+                           TFeld{"Version 3", 4, 2, 3}, TFeld{"keine Kanaele", 12, 2, 0}, TFeld{"57 Kanaele", 12, 2, 57},
+                           TFeld{"7 Bit", 22, 2, 7}}) {
+        QByteArray d = psd;
+        (f.bytes == 4 ? Be32 : Be16)(d, f.lage, f.wert);
+        EXPECT_EQ(laden(d), beschaedigt) << f.name;
+    }
+    // A large document opens, and may be wider than 30,000 pixels (this one
+    // then lacks the pixels for that width, and the library says so).
+    QByteArray psb = MagickBytes(Magick::Image(Magick::Geometry(40, 30), Magick::Color("teal")), "PSB");
+    ASSERT_EQ(psb.mid(4, 2), QByteArray("\0\2", 2));
+    EXPECT_EQ(laden(psb), "");
+    Be32(psb, 18, 30001);
+    const std::string breit = laden(psb);
+    EXPECT_NE(breit, beschaedigt);
+    EXPECT_NE(breit, "");
+    Be32(psb, 18, 300001);
+    EXPECT_EQ(laden(psb), beschaedigt);
 }
 
 // Loads the file under a small budget: it must be refused with the memory
@@ -557,6 +598,67 @@ TEST(KaputteDateien, SpeicherMeldungBeiGroessterAngabe)
     fehler.clear();
     EXPECT_FALSE(GearPuffer(puffer, qint64(1) << 62, fehler));
     EXPECT_TRUE(fehler.contains(QStringLiteral("es braucht 8796093022208 MB"))) << fehler.toStdString();
+}
+
+TEST(KaputteDateien, SpeicherMeldungNenntNieEinenBedarfNichtUeberDemFreien)
+{
+    // A DCX page of 16 MiB was refused with "es braucht 16 MB, frei sind
+    // 16 MB": around each megabyte boundary, what is needed reads as more
+    // than what is free.
+    const TGrenze grenze(qint64(1) << 40);
+    static const QRegularExpression zahlen(QStringLiteral("es braucht (\\d+) MB, frei sind (\\d+) MB\\.$"));
+    int geprueft = 0;
+    for (const qint64 mb : {qint64(0), qint64(1), qint64(16), qint64(1023)})
+        for (const qint64 frei : {(mb << 20) - 1, mb << 20, (mb << 20) + 1}) {
+            if (frei < 0)
+                continue;
+            for (const qint64 mehr : {qint64(1), qint64(2), qint64(1) << 19, (qint64(1) << 20) - 1, qint64(1) << 20}) {
+                const TGearSpeicherRahmen rahmen(frei);
+                QString fehler;
+                ASSERT_FALSE(GearSpeicherNehmen(frei + mehr, fehler));
+                const QRegularExpressionMatch m = zahlen.match(fehler);
+                ASSERT_TRUE(m.hasMatch()) << fehler.toStdString();
+                EXPECT_GT(m.captured(1).toLongLong(), m.captured(2).toLongLong())
+                    << frei << " + " << mehr << ": " << fehler.toStdString();
+                ++geprueft;
+            }
+        }
+    EXPECT_EQ(geprueft, 55);
+}
+
+TEST(KaputteDateien, PngMitRiesigemZusatzblockWieJedeKaputtePngAbgelehnt)
+{
+    // 57 bytes: a PNG header and a block of a kind libpng reads whole, which
+    // declares 1 GiB. libpng took and cleared that gigabyte, outside the
+    // budget, before it found the file at its end.
+    const QString pfad = FrischerOrdner(QStringLiteral("pngblock")) + QStringLiteral("/block.png");
+    struct rusage vorher {}, nachher {};
+    getrusage(RUSAGE_SELF, &vorher);
+    for (const char* typ : {"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT", "iCCP", "eXIf"}) {
+        SCOPED_TRACE(typ);
+        const QByteArray png = PngMitRiesigemBlock(typ);
+        ASSERT_EQ(png.size(), 57);
+        DateiSchreiben(pfad, png);
+        TGear g;
+        QElapsedTimer uhr;
+        uhr.start();
+        g.LoadImage(pfad);
+        EXPECT_LT(uhr.elapsed(), ZELVANO_TSAN ? 10000 : 1000);
+        EXPECT_GT(g.ErrCount(), 0);
+        EXPECT_TRUE(g.LetzterFehler().startsWith(QStringLiteral("Die PNG-Datei ist"))) << g.LetzterFehler().toStdString();
+    }
+    getrusage(RUSAGE_SELF, &nachher);
+    EXPECT_LT(nachher.ru_maxrss - vorher.ru_maxrss, 64 * 1024);   // KB
+
+    // A sound file with a text block opens as before.
+    QImage bild(4, 3, QImage::Format_RGB888);
+    bild.fill(qRgb(200, 30, 40));
+    bild.setText(QStringLiteral("Comment"), QStringLiteral("Ein Kommentar"));
+    ASSERT_TRUE(bild.save(pfad, "PNG"));
+    TGear g;
+    g.LoadImage(pfad);
+    ASSERT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
+    EXPECT_EQ(g.Picture().pixel(3, 2), qRgb(200, 30, 40));
 }
 
 // ---- Files ImageMagick cannot ping, and its worker threads --------------------

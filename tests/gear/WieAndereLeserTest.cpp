@@ -3,8 +3,11 @@
 // and an EPS that never calls showpage. Where ImageMagick's command line
 // reads a file correctly, it is the independent reader compared with.
 #include "gear/Gear.h"
+#include "gear/GearTestnaht.h"
+#include "pixelops/Sanitizer.h"
 #include "TestHilfen.h"
 #include <gtest/gtest.h>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
@@ -12,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <sys/resource.h>
 
 namespace {
 
@@ -228,6 +232,64 @@ TEST(WieAndereLeser, Dcx1BitInDenFarbenDerKopfpaletteGelesenUndGeschrieben)
         ASSERT_EQ(l.ErrCount(), 0) << l.LetzterFehler().toStdString();
         EXPECT_EQ(l.Picture().convertToFormat(QImage::Format_RGB32), sw.convertToFormat(QImage::Format_RGB32));
     }
+}
+
+TEST(WieAndereLeser, DcxSeitenWerdenErstBeimZeigenGelesen)
+{
+    // 1,023 offsets that all name one 1-bit page of 4096 x 4096, 16 MB once
+    // decoded, in a file of 80 KB. Opening it decoded every page: 16 GB on a
+    // machine that has them. Now a page is decoded when it is shown.
+    const QByteArray seite = Pcx1Bit(4096, 4096, qRgb(0, 0, 0), qRgb(255, 255, 255),
+                                     [](int x, int y) { return x == y; });
+    QByteArray dcx;
+    const auto le32 = [&](quint32 v) { dcx.append(reinterpret_cast<const char*>(&v), 4); };   // the build is little-endian
+    le32(0x3ADE68B1);
+    for (int i = 0; i < 1023; ++i)
+        le32(4 + 4 * 1024);
+    le32(0);
+    dcx += seite;
+    ASSERT_LT(dcx.size(), 100 * 1024);
+    const QString pfad = FrischerOrdner(QStringLiteral("dcxviele")) + QStringLiteral("/viele.dcx");
+    DateiSchreiben(pfad, dcx);
+
+    // The machine pretends to have 256 MB: sixteen pages would fill them.
+    struct TGrenze {
+        TGrenze() { GearSpeicherGrenzeSetzen(qint64(256) << 20); }
+        ~TGrenze() { GearSpeicherGrenzeSetzen(0); }
+    } grenze;
+    struct rusage vorher {}, nachher {};
+    getrusage(RUSAGE_SELF, &vorher);
+    QElapsedTimer uhr;
+    uhr.start();
+    TGear g;
+    g.LoadImage(pfad);
+    const qint64 ms = uhr.elapsed();
+    ASSERT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
+    EXPECT_LT(ms, ZELVANO_TSAN ? 20000 : 2000);
+    EXPECT_EQ(g.ImageType(), QStringLiteral("DCX"));
+    EXPECT_EQ(g.PageCount(), 1023);
+    EXPECT_EQ(g.Page(), 1);
+    // Pixels read on the palette picture itself: a converted copy would cost
+    // more than the page.
+    const auto pruefen = [&](int nr) {
+        SCOPED_TRACE(nr);
+        ASSERT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
+        EXPECT_EQ(g.Page(), nr);
+        const QImage b = g.Picture();
+        ASSERT_EQ(b.size(), QSize(4096, 4096));
+        EXPECT_EQ(b.pixel(1000, 1000), qRgb(255, 255, 255));
+        EXPECT_EQ(b.pixel(1000, 1001), qRgb(0, 0, 0));
+        EXPECT_EQ(b.pixel(4095, 4095), qRgb(255, 255, 255));
+    };
+    pruefen(1);
+    g.SetPage(2);
+    pruefen(2);
+    g.SetPage(1023);
+    pruefen(1023);
+    getrusage(RUSAGE_SELF, &nachher);
+    // A few pages at most were held at once (AddressSanitizer keeps freed
+    // blocks for a while).
+    EXPECT_LT(nachher.ru_maxrss - vorher.ru_maxrss, 128 * 1024);   // KB
 }
 
 TEST(WieAndereLeser, Pcx1BitGespeichertZeigtJederLeserGleich)

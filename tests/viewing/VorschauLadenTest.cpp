@@ -7,6 +7,7 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
+#include <sys/resource.h>
 
 namespace {
 
@@ -270,6 +271,31 @@ TEST_F(VorschauLadenTest, KaputteDateien_FehlerStattBild)
     // A JPEG cut short shows what was decoded, as a viewer does.
     DateiSchreiben(Pfad(QStringLiteral("kurz.jpg")), JpegAusBild(Einfarbig(400, 400, Qt::red)).left(1500));
     EXPECT_EQ(VorschauBildDekodieren(Pfad(QStringLiteral("kurz.jpg")), 150).size(), QSize(200, 200));
+}
+
+TEST_F(VorschauLadenTest, Png_RiesigerTextblockOhneSeinenSpeicherAbgelehnt)
+{
+    // 57 bytes whose text block (or another kind libpng reads whole)
+    // declares 1 GiB: libpng took and cleared that gigabyte first, on each
+    // thread that made a thumbnail.
+    struct rusage vorher {}, nachher {};
+    getrusage(RUSAGE_SELF, &vorher);
+    for (const char* typ : {"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT", "iCCP", "eXIf"}) {
+        DateiSchreiben(Pfad(QStringLiteral("block.png")), PngMitRiesigemBlock(typ));
+        const TVorschauErgebnis e = VorschauErzeugen(Pfad(QStringLiteral("block.png")), 150);
+        EXPECT_TRUE(e.fehler) << typ;
+    }
+    getrusage(RUSAGE_SELF, &nachher);
+    EXPECT_LT(nachher.ru_maxrss - vorher.ru_maxrss, 64 * 1024);   // KB
+
+    // A sound file with a text block keeps its thumbnail.
+    QImage bild(20, 10, QImage::Format_RGB888);
+    bild.fill(Qt::blue);
+    bild.setText(QStringLiteral("Comment"), QStringLiteral("Ein Kommentar"));
+    ASSERT_TRUE(bild.save(Pfad(QStringLiteral("text.png")), "PNG"));
+    const TVorschauErgebnis e = VorschauErzeugen(Pfad(QStringLiteral("text.png")), 150);
+    ASSERT_FALSE(e.fehler);
+    EXPECT_EQ(Pixel(e.bild, 5, 5), QColor(0, 0, 255));
 }
 
 TEST_F(VorschauLadenTest, Vorlader_ErgebnisseInListenreihenfolgeWieEinzeln)

@@ -1,7 +1,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 #include <zlib.h>
+#include <sys/resource.h>
 #include "PngTestHilfen.h"
+#include "TestHilfen.h"
 #include "widgets/PngObject.h"
 
 namespace {
@@ -176,6 +178,42 @@ TEST(PngObjectTest, RiesigeKopfangabeWirdAbgelehnt)
         daten[29 + i] = char((pruef >> (24 - 8 * i)) & 0xFF);
     TPNGObject png;
     EXPECT_FALSE(png.LoadFromData(daten));
+}
+
+TEST(PngObjectTest, RiesigerTextblockWirdOhneSeinenSpeicherAbgelehnt)
+{
+    // A text block (or another kind libpng reads whole) that declares 1 GiB
+    // in a file of 57 bytes: libpng took and cleared that gigabyte first.
+    struct rusage vorher {}, nachher {};
+    getrusage(RUSAGE_SELF, &vorher);
+    for (const char* typ : {"tEXt", "zTXt", "iTXt", "pCAL", "sCAL", "sPLT", "iCCP", "eXIf"}) {
+        TPNGObject png;
+        EXPECT_FALSE(png.LoadFromData(PngMitRiesigemBlock(typ))) << typ;
+    }
+    getrusage(RUSAGE_SELF, &nachher);
+    EXPECT_LT(nachher.ru_maxrss - vorher.ru_maxrss, 64 * 1024);   // KB
+
+    // Gamma and a block of the file's own are still kept beside a text block.
+    TPngBau bau{PNG_COLOR_TYPE_GRAY, 8, 1, 1, {7}};
+    bau.gamma = 0.45455;
+    QByteArray daten = PngSchreiben(bau);
+    const auto block = [](const QByteArray& typ, const QByteArray& inhalt) {
+        QByteArray b;
+        for (int k = 3; k >= 0; --k)
+            b.append(char(quint32(inhalt.size()) >> (8 * k)));
+        const QByteArray geprueft = typ + inhalt;
+        const quint32 pruef = quint32(crc32(0, reinterpret_cast<const Bytef*>(geprueft.constData()), uInt(geprueft.size())));
+        b += geprueft;
+        for (int k = 3; k >= 0; --k)
+            b.append(char(pruef >> (8 * k)));
+        return b;
+    };
+    daten.insert(33, block("tEXt", QByteArray("Comment\0hallo", 13)) + block("prIv", "12345"));
+    TPNGObject png;
+    ASSERT_TRUE(png.LoadFromData(daten));
+    EXPECT_TRUE(png.HasChunk("gAMA"));
+    EXPECT_TRUE(png.HasChunk("prIv"));
+    EXPECT_EQ(png.ToImage().pixel(0, 0), qRgb(7, 7, 7));
 }
 
 TEST(PngObjectTest, SpeichernBehaeltTypPaletteTransparenzUndGamma)
