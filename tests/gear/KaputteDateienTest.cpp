@@ -445,6 +445,12 @@ TEST(KaputteDateien, PsdEbenenUeberDemSpeicherWerdenVorDemLesenAbgelehnt)
                                         "3a28")
                         + QByteArray(26, '\0') + QByteArray("\x2e", 1)),
               QStringLiteral("Die PSD-Datei ist beschädigt oder unvollständig."));
+    // At the format's greatest height the budget refuses it, as quickly.
+    EXPECT_TRUE(laden(QStringLiteral("hoch.brk"),
+                      QByteArray::fromHex("3842505300020000000000000001000493e000003a000001003a00000000"
+                                          "3a28")
+                          + QByteArray(26, '\0') + QByteArray("\x2e", 1))
+                    .startsWith(QStringLiteral("Für dieses Bild reicht der Arbeitsspeicher nicht")));
     EXPECT_LT(uhr.elapsed(), 5000);
 }
 
