@@ -80,6 +80,12 @@ K "$klein" -type Palette -colors 40 -compress None "$d/palette.tga"
 K "$klein" -type Palette -colors 40 -compress RLE "$d/palette_rle.tga"
 K "$klein" -colorspace Gray -compress RLE "$d/grau.tga"
 K "$klein" -alpha set -orient TopLeft "$d/oben.tga"
+# The same with a TGA 2.0 extension area whose attributes type says
+# premultiplied alpha.
+if [ -f "$d/oben.tga" ]; then
+  python3 -c 'import sys, struct; d = open(sys.argv[1], "rb").read(); e = bytearray(495); e[0:2] = struct.pack("<H", 495); e[494] = 4; open(sys.argv[2], "wb").write(d + e + struct.pack("<II", len(d), 0) + b"TRUEVISION-XFILE.\0")' \
+    "$d/oben.tga" "$d/erweiterung.tga" || true
+fi
 
 # Formats the general coder reads (the .pcx extension is the hint).
 d=$(familie fuzz_laden_magick)

@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QPainter>
 #include "ExifDaten.h"
 #include "gear/Gear.h"
@@ -45,11 +44,7 @@ const QImage& FehlerBild()
 // the file is no readable icon.
 static QImage IconAufHintergrund(const QString& pfad, QRgb hintergrund, bool& durchsichtig)
 {
-    QImageReader leser(pfad, "ico");
-    leser.setDecideFormatFromContent(false);
-    QImage icon = leser.read();
-    if (icon.isNull())   // e.g. a directory entry whose height is not the picture's
-        icon = IcoBildLesen(pfad);
+    const QImage icon = IcoBildLesen(pfad);
     if (icon.isNull() || icon.width() <= 0 || icon.height() <= 0)
         return {};
     durchsichtig = GearHatDurchsicht(icon);

@@ -516,6 +516,11 @@ bool GearAlphaAufHintergrund(TGearSeite& seite, const std::vector<uint8_t>& alph
     return true;
 }
 
+bool GearAlphaLeer(const std::vector<uint8_t>& alpha)
+{
+    return std::all_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a == 0; });
+}
+
 // The path without trailing separators: lstat of "link/" would follow the link.
 static QByteArray OhneTrenner(const QString& ordner)
 {

@@ -161,6 +161,11 @@ QList<QRgb> GearTabelleAufHintergrund(const QList<QRgb>& tabelle, QRgb farbe, QS
 // a German reason when the memory for it is not there.
 bool GearAlphaAufHintergrund(TGearSeite& seite, const std::vector<uint8_t>& alpha, QRgb farbe, QString& fehler);
 
+// Whether alpha bytes say nothing: 0 in every pixel is what writers of BMP,
+// TGA, Sun raster or PCX leave in the unused bytes of an opaque picture, so
+// such a picture is shown with its colours, not as the background alone.
+bool GearAlphaLeer(const std::vector<uint8_t>& alpha);
+
 // Fills the page's gap (the part a damaged file never reached) with farbe
 // and empties it. A palette page takes the colour into its table, growing
 // its depth as far as needed, or becomes 24 bits when the table is full.

@@ -1,7 +1,9 @@
 #include "GearIco.h"
 #include "GearBmp.h"
 #include "GearHilfen.h"
+#include <QBuffer>
 #include <QFile>
+#include <QImageReader>
 #include <cstring>
 
 namespace {
@@ -18,14 +20,18 @@ QImage DibLesen(const QByteArray& eintrag)
     const int32_t w = int32_t(GearLe32(d + 4)), hoehe2 = int32_t(GearLe32(d + 8));
     const int bits = GearLe16(d + 14);
     const uint32_t art = GearLe32(d + 16), benutzt = GearLe32(d + 32);
-    if (kopf < 40 || kopf > uint32_t(n) || w <= 0 || hoehe2 < 2 || art != 0
+    // Bit fields in the usual order lay a 32-bit picture out as BI_RGB does;
+    // after a 40-byte header the three masks follow it.
+    const bool felder = art == 3 && bits == 32 && n >= 52 && GearLe32(d + 40) == 0x00FF0000u
+        && GearLe32(d + 44) == 0x0000FF00u && GearLe32(d + 48) == 0x000000FFu;
+    if (kopf < 40 || kopf > uint32_t(n) || w <= 0 || hoehe2 < 2 || (art != 0 && !felder)
         || (bits != 1 && bits != 4 && bits != 8 && bits != 24 && bits != 32))
         return {};
     const int h = hoehe2 / 2;
     if (qint64(w) * h > GearMaxPixel)
         return {};
     const qint64 farben = bits <= 8 ? (benutzt && benutzt < (1u << bits) ? benutzt : (1u << bits)) : 0;
-    const qint64 pixelAb = kopf + 4 * farben;
+    const qint64 pixelAb = qint64(kopf) + (felder && kopf < 52 ? 12 : 0) + 4 * farben;
     const qint64 zeile = (qint64(w) * bits + 31) / 32 * 4;
     if (pixelAb + zeile * h > n)
         return {};
@@ -39,6 +45,11 @@ QImage DibLesen(const QByteArray& eintrag)
     GearLe32Setzen(k + 2, uint32_t(bmp.size()));
     GearLe32Setzen(k + 10, uint32_t(14 + pixelAb));
     GearLe32Setzen(k + 14 + 8, uint32_t(h));
+    // BI_RGB without an alpha mask: the colours only, the alpha is taken
+    // below, once.
+    GearLe32Setzen(k + 14 + 16, 0);
+    if (kopf >= 56)
+        GearLe32Setzen(k + 14 + 52, 0);
     GearLe32Setzen(k + 14 + 20, 0);   // image size: computed by the reader
     QImage farbe;
     QString fehler;
@@ -104,5 +115,13 @@ QImage IcoBildLesen(const QString& pfad)
         if (!bild.isNull() && bild.width() > 0 && bild.height() > 0)
             return bild.convertToFormat(QImage::Format_ARGB32);
     }
-    return {};
+    // No entry we can read: the toolkit's reader may know its coding.
+    QBuffer puffer;
+    puffer.setData(daten);
+    QImageReader leser(&puffer, "ico");
+    leser.setDecideFormatFromContent(false);
+    const QImage bild = leser.read();
+    if (bild.isNull() || bild.width() <= 0 || bild.height() <= 0)
+        return {};
+    return bild.convertToFormat(QImage::Format_ARGB32);
 }

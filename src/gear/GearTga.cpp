@@ -27,6 +27,66 @@ inline void Farbe(const uint8_t* p, int bytes, uint8_t* bgr)
     }
 }
 
+// What a file's alpha bits are. TGA 2.0's extension area says it in its
+// attributes type; without one, or with a type the format leaves undefined,
+// the bits are straight alpha unless they are 0 in every pixel.
+enum class TAlphaArt { Unbekannt, Keine, Gerade, Vormultipliziert };
+
+TAlphaArt AttributArt(const uint8_t* d, qint64 n)
+{
+    // The footer: extension offset, developer offset, signature.
+    constexpr qint64 fuss = 26, bereich = 495;
+    if (n < 18 + fuss || std::memcmp(d + n - 18, "TRUEVISION-XFILE.\0", 18) != 0)
+        return TAlphaArt::Unbekannt;
+    // 0 means no extension area; one that overlaps the header or the footer,
+    // or gives another size, is damage, and the file is read as without it.
+    const qint64 ab = GearLe32(d + n - fuss);
+    if (ab < 18 || ab + bereich > n - fuss || GearLe16(d + ab) != bereich)
+        return TAlphaArt::Unbekannt;
+    switch (d[ab + 494]) {
+    // 2 asks a writer to keep the bits, which are no alpha either: nothing
+    // here writes them back, and shown as alpha they would hide the picture.
+    case 0: case 1: case 2: return TAlphaArt::Keine;
+    case 3: return TAlphaArt::Gerade;
+    case 4: return TAlphaArt::Vormultipliziert;
+    default: return TAlphaArt::Unbekannt;
+    }
+}
+
+// Premultiplied colours are laid on the background as they are meant:
+// c + (1 - a)·hg, rounded, at most 255. The page becomes 24 bits, since
+// pixels of one index may differ in their alpha.
+bool VormultipliziertAufHintergrund(TGearSeite& seite, const std::vector<uint8_t>& alpha, QRgb hintergrund,
+                                    QString& fehler)
+{
+    if (std::all_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a == 255; }))
+        return true;
+    const int w = seite.bild.width(), h = seite.bild.height();
+    if (seite.bild.format() != QImage::Format_BGR888) {
+        if (!GearSpeicherNehmen(qint64(w) * h * 3, fehler))
+            return false;
+        QImage bgr = GearAlsBgr888(seite);
+        if (bgr.isNull()) {
+            fehler = QStringLiteral("Nicht genug Speicher für das Bild.");
+            return false;
+        }
+        seite.bild = std::move(bgr);
+        seite.bpp = 24;
+    }
+    const int hg[3] = {qBlue(hintergrund), qGreen(hintergrund), qRed(hintergrund)};
+    for (int y = 0; y < h; ++y) {
+        uint8_t* z = seite.bild.scanLine(y);
+        const uint8_t* a = alpha.data() + qint64(y) * w;
+        for (int x = 0; x < w; ++x, z += 3) {
+            const int rest = 255 - a[x];
+            for (int k = 0; k < 3; ++k)
+                z[k] = uint8_t(std::min(255, z[k] + (rest * hg[k] + 127) / 255));
+        }
+    }
+    seite.durchsichtig = true;
+    return true;
+}
+
 } // namespace
 
 bool TgaDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompression, QString& fehler,
@@ -62,8 +122,10 @@ bool TgaDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
     // Bits 0-3 count the alpha bits of a pixel: the fourth byte of 32 bits,
     // the top bit of 16, the byte after a grey one, the fourth byte of a
     // 32-bit colour map entry. Without them those bits mean nothing.
-    const bool mitAlpha = (beschreibung & 0x0F) != 0
+    const bool alphaBits = (beschreibung & 0x0F) != 0
         && ((art == 2 && (bits == 32 || bits == 16)) || (grau && bits == 16) || (pal && kartenBits == 32));
+    const TAlphaArt alphaArt = alphaBits ? AttributArt(d, n) : TAlphaArt::Keine;
+    const bool mitAlpha = alphaArt != TAlphaArt::Keine;
     qint64 p = 18 + idLaenge;
     QList<QRgb> palette;
     uint8_t kartenAlpha[256];
@@ -164,8 +226,13 @@ bool TgaDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
         seite.bpp = 24;
     }
     seite.bild = std::move(bild);
-    if (mitAlpha && !GearAlphaAufHintergrund(seite, alpha, hintergrund, fehler))
+    if (alphaArt == TAlphaArt::Vormultipliziert) {
+        if (!VormultipliziertAufHintergrund(seite, alpha, hintergrund, fehler))
+            return false;
+    } else if (mitAlpha && !(alphaArt == TAlphaArt::Unbekannt && GearAlphaLeer(alpha))
+               && !GearAlphaAufHintergrund(seite, alpha, hintergrund, fehler)) {
         return false;
+    }
     kompression = rle ? QStringLiteral("RLE") : QStringLiteral("UNCOMPRESSED");
     return true;
 }

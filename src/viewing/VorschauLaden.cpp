@@ -200,11 +200,7 @@ QImage GifDekodieren(const QString& pfad)
 
 QImage IconDekodieren(const QString& pfad)
 {
-    QImageReader leser(pfad, "ico");
-    leser.setDecideFormatFromContent(false);
-    QImage icon = leser.read();
-    if (icon.isNull())   // e.g. a directory entry whose height is not the picture's
-        icon = IcoBildLesen(pfad);
+    const QImage icon = IcoBildLesen(pfad);
     if (icon.isNull() || !GroesseZulaessig(icon.width(), icon.height()))
         return {};
     QImage bild(icon.size(), QImage::Format_RGB32);

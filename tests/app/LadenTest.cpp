@@ -15,6 +15,7 @@
 #include "TestHilfen.h"
 #include "ZelvanoMain.h"
 #include "gear/GearBmp.h"
+#include "gear/IcoMuster.h"
 #include "pixelops/Bitmap.h"
 #include "Testnaht.h"
 
@@ -401,44 +402,6 @@ TEST_F(LadenTest, Durchsichtig_NurWennEinPixelDesBildesDurchsichtigWar)
     EXPECT_FALSE(m_gear.Durchsichtig());
 }
 
-// A 4-bit icon of 8 x 4 with its AND mask: the left half masked out (shown
-// as the background), the right half red and blue; the directory says 8 x
-// hoeheImVerzeichnis.
-QByteArray Icon4Bit(int hoeheImVerzeichnis)
-{
-    const int w = 8, h = 4;
-    QByteArray bmp(40 + 16 * 4, '\0');
-    auto le = [](QByteArray& d, int i, uint32_t v, int n) {
-        for (int k = 0; k < n; ++k)
-            d[i + k] = char(v >> (8 * k));
-    };
-    le(bmp, 0, 40, 4);
-    le(bmp, 4, w, 4);
-    le(bmp, 8, 2 * h, 4);
-    le(bmp, 12, 1, 2);
-    le(bmp, 14, 4, 2);
-    le(bmp, 40 + 4 * 1 + 2, 255, 1);   // entry 1 red (BGR0)
-    le(bmp, 40 + 4 * 2 + 0, 255, 1);   // entry 2 blue
-    for (int r = 0; r < h; ++r) {       // bottom row first; 4 bytes a row
-        const int y = h - 1 - r;
-        const char farbe = char(y < 2 ? 0x11 : 0x22);
-        bmp.append(QByteArray(2, '\0')).append(QByteArray(2, farbe));
-    }
-    for (int r = 0; r < h; ++r)         // mask: left half set (transparent)
-        bmp.append(QByteArray("\xF0\x00\x00\x00", 4));
-    QByteArray d(6 + 16, '\0');
-    le(d, 2, 1, 2);
-    le(d, 4, 1, 2);
-    d[6] = char(w);
-    d[7] = char(hoeheImVerzeichnis);
-    d[8] = 16;
-    le(d, 10, 1, 2);
-    le(d, 12, 4, 2);
-    le(d, 14, uint32_t(bmp.size()), 4);
-    le(d, 18, 22, 4);
-    return d + bmp;
-}
-
 TEST_F(LadenTest, Icon_HoeheImVerzeichnisFalschGroesseAusDemBild)
 {
     // The directory says 16 x 32 for a 16 x 16 picture, which the toolkit's
@@ -460,7 +423,7 @@ TEST_F(LadenTest, Icon_HoeheImVerzeichnisFalschGroesseAusDemBild)
     // A palette icon's AND mask, the directory's height doubled or zero
     // (which stands for 256).
     for (const int hoehe : {8, 0}) {
-        LadeGearBild(m_gear, Datei(QStringLiteral("palette%1.ico").arg(hoehe), Icon4Bit(hoehe)));
+        LadeGearBild(m_gear, Datei(QStringLiteral("palette%1.ico").arg(hoehe), IconMitMaske(4, 40, hoehe)));
         const QImage p = m_gear.Picture().convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(p.size(), QSize(8, 4)) << hoehe;
         EXPECT_EQ(Farbe(p, 0, 0), "#996633") << hoehe;
@@ -469,6 +432,58 @@ TEST_F(LadenTest, Icon_HoeheImVerzeichnisFalschGroesseAusDemBild)
         EXPECT_EQ(Farbe(p, 7, 3), "#0000ff") << hoehe;
         EXPECT_TRUE(m_gear.Durchsichtig()) << hoehe;
     }
+}
+
+TEST_F(LadenTest, Icon_MaskeUndLangerKopfWieGespeichert)
+{
+    // The AND mask of a 24-bit entry hides the colours stored under it; an
+    // entry with the 124-byte info header, or with bit fields after a 40-byte
+    // one, has its pixels right after them; a 32-bit entry's alpha counts
+    // once, whatever its header declares.
+    struct TZurueck { int farbe = HgFarbe; ~TZurueck() { HgFarbe = farbe; } } zurueck;
+    HgFarbe = 0x336699;
+    struct TFall { int bits, kopf; uint32_t art; };
+    for (const TFall& f : {TFall{24, 40, 0}, TFall{24, 124, 0}, TFall{4, 40, 0}, TFall{4, 124, 0}, TFall{32, 40, 0},
+                           TFall{32, 124, 0}, TFall{32, 40, 3}, TFall{32, 124, 3}}) {
+        const QString name = QStringLiteral("maske%1_%2_%3.ico").arg(f.bits).arg(f.kopf).arg(f.art);
+        LadeGearBild(m_gear, Datei(name, IconMitMaske(f.bits, f.kopf, 4, f.art)));
+        const QImage p = m_gear.Picture().convertToFormat(QImage::Format_RGB32);
+        const std::string fall = name.toStdString();
+        ASSERT_EQ(p.size(), QSize(8, 4)) << fall;
+        for (const QPoint& q : {QPoint(0, 0), QPoint(3, 1), QPoint(2, 3)})
+            EXPECT_EQ(Farbe(p, q.x(), q.y()), "#996633") << fall;
+        EXPECT_EQ(Farbe(p, 4, 0), "#ff0000") << fall;
+        EXPECT_EQ(Farbe(p, 7, 1), "#ff0000") << fall;
+        if (f.bits == 32) {   // blue at alpha 128 over the background
+            EXPECT_NEAR(qRed(p.pixel(7, 3)), 0x99 * 127 / 255, 1) << fall;
+            EXPECT_NEAR(qBlue(p.pixel(7, 3)), 128 + 0x33 * 127 / 255, 1) << fall;
+        } else {
+            EXPECT_EQ(Farbe(p, 4, 2), "#0000ff") << fall;
+            EXPECT_EQ(Farbe(p, 7, 3), "#0000ff") << fall;
+        }
+        EXPECT_TRUE(m_gear.Durchsichtig()) << fall;
+    }
+}
+
+TEST_F(LadenTest, Icon_NurVomToolkitLesbarWirdDortGelesen)
+{
+    // An entry stored top-down (a negative height) is none our reader takes;
+    // the toolkit's icon reader shows it (which way up is its own affair).
+    struct TZurueck { int farbe = HgFarbe; ~TZurueck() { HgFarbe = farbe; } } zurueck;
+    HgFarbe = 0x336699;
+    QByteArray ico = IconMitMaske(4);
+    const int ab = 22 + 40 + 16 * 4;   // the colour rows, 4 bytes each, bottom row first
+    const QByteArray zeilen = ico.mid(ab, 16);
+    for (int r = 0; r < 4; ++r)
+        ico.replace(ab + 4 * r, 4, zeilen.mid(4 * (3 - r), 4));
+    IcoLe(ico, 22 + 8, uint32_t(-8), 4);
+    LadeGearBild(m_gear, Datei(QStringLiteral("oben.ico"), ico));
+    ASSERT_FALSE(IstFehlerBild(m_gear));
+    const QImage p = m_gear.Picture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(p.size(), QSize(8, 4));
+    EXPECT_EQ(Farbe(p, 0, 0), "#996633");
+    EXPECT_EQ(Farbe(p, 3, 3), "#996633");
+    EXPECT_NE(Farbe(p, 4, 0), "#996633");
 }
 
 TEST_F(LadenTest, Icon_KeinIconGibtFehlerbild)

@@ -88,10 +88,10 @@ int TgaAlpha(TArt art, int x, int y)
     return art == TArt::Rgb16 ? (a ? 255 : 0) : a;
 }
 
-QByteArray TgaPixel(TArt art, int x, int y, bool deckend)
+QByteArray TgaPixel(TArt art, int x, int y, int festesAlpha)
 {
     const QRgb c = TgaFarbe(art, x, y);
-    const char a = char(deckend ? 255 : TgaAlpha(art, x, y));
+    const char a = char(festesAlpha >= 0 ? festesAlpha : TgaAlpha(art, x, y));
     switch (art) {
     case TArt::Rgb32: return QByteArray() + char(qBlue(c)) + char(qGreen(c)) + char(qRed(c)) + a;
     case TArt::Rgb16: {
@@ -105,9 +105,9 @@ QByteArray TgaPixel(TArt art, int x, int y, bool deckend)
     return {};
 }
 
-// alphaBits goes into the descriptor as it is; deckend writes every alpha
-// as full.
-QByteArray Tga(TArt art, int alphaBits, bool rle, bool oben, bool deckend = false)
+// alphaBits goes into the descriptor as it is; festesAlpha, when not -1,
+// is written as every pixel's alpha.
+QByteArray Tga(TArt art, int alphaBits, bool rle, bool oben, int festesAlpha = -1)
 {
     const bool pal = art == TArt::Palette32;
     QByteArray d(18, '\0');
@@ -124,13 +124,13 @@ QByteArray Tga(TArt art, int alphaBits, bool rle, bool oben, bool deckend = fals
     if (pal)
         for (int i = 0; i < 12; ++i)
             d += QByteArray() + char(qBlue(Farbe(i))) + char(qGreen(Farbe(i))) + char(qRed(Farbe(i)))
-                + char(deckend ? 255 : ZonenAlpha[Zone(i)]);
+                + char(festesAlpha >= 0 ? festesAlpha : ZonenAlpha[Zone(i)]);
     for (int r = 0; r < TH; ++r) {
         const int y = oben ? r : TH - 1 - r;
         for (int x = 0; x < TW;) {
-            const QByteArray p = TgaPixel(art, x, y, deckend);
+            const QByteArray p = TgaPixel(art, x, y, festesAlpha);
             int n = 1;
-            while (rle && x + n < TW && TgaPixel(art, x + n, y, deckend) == p)
+            while (rle && x + n < TW && TgaPixel(art, x + n, y, festesAlpha) == p)
                 ++n;
             if (rle)
                 d += char(n > 1 ? 0x80 | (n - 1) : 0);
@@ -170,10 +170,116 @@ TEST(Durchsicht, TgaOhneAlphaBitsOderGanzDeckendBleibtWieGespeichert)
     for (TArt art : {TArt::Rgb32, TArt::Grau16, TArt::Palette32})
         for (bool deckend : {false, true}) {
             const QString pfad = o + QStringLiteral("/%1_%2.tga").arg(int(art)).arg(deckend);
-            DateiSchreiben(pfad, Tga(art, deckend ? 8 : 0, true, false, deckend));
+            DateiSchreiben(pfad, Tga(art, deckend ? 8 : 0, true, false, deckend ? 255 : -1));
             Vergleichen(pfad, Zweite, QSize(TW, TH), [&](int x, int y) { return TgaFarbe(art, x, y); }, false,
                         std::to_string(int(art)) + (deckend ? " deckend" : " ohne Alphabits"));
         }
+}
+
+// A TGA 2.0 extension area whose attributes type (its byte 494) is art, and
+// the footer after it, pointing at ab (at the area itself when -1); groesse
+// is the size the area gives in its first field.
+QByteArray MitErweiterung(QByteArray tga, int art, qint64 ab = -1, int groesse = 495)
+{
+    const uint32_t zeiger = uint32_t(ab < 0 ? tga.size() : ab);
+    QByteArray e(495, '\0');
+    e[0] = char(groesse);
+    e[1] = char(groesse >> 8);
+    e[494] = char(art);
+    tga += e;
+    for (int k = 0; k < 4; ++k)
+        tga += char(zeiger >> (8 * k));
+    return tga + QByteArray(4, '\0') + QByteArray("TRUEVISION-XFILE.\0", 18);
+}
+
+// Premultiplied colour over the background: c as stored plus (1 - a)·hg.
+QRgb Vormultipliziert(QRgb c, int a, QRgb hg)
+{
+    const auto k = [a](int f, int h) { return std::min(255, f + int(std::lround(h * (255 - a) / 255.0))); };
+    return qRgb(k(qRed(c), qRed(hg)), k(qGreen(c), qGreen(hg)), k(qBlue(c), qBlue(hg)));
+}
+
+const char* const TgaNamen[] = {"rgb32", "rgb16", "grau16", "palette32"};
+
+TEST(Durchsicht, TgaAlphaUeberallNullIstKeineDurchsicht)
+{
+    // As in BMP: alpha bits that are 0 in every pixel are bytes the writer
+    // left empty, and the colours show as stored.
+    const QString o = FrischerOrdner(QStringLiteral("tganull"));
+    for (TArt art : {TArt::Rgb32, TArt::Rgb16, TArt::Grau16, TArt::Palette32})
+        for (bool rle : {false, true}) {
+            const QString pfad = o + QStringLiteral("/%1_%2.tga").arg(QLatin1String(TgaNamen[int(art)])).arg(rle);
+            DateiSchreiben(pfad, Tga(art, art == TArt::Rgb16 ? 1 : 8, rle, false, 0));
+            Vergleichen(pfad, Vorgabe, QSize(TW, TH), [&](int x, int y) { return TgaFarbe(art, x, y); }, false,
+                        std::string(TgaNamen[int(art)]) + (rle ? " rle" : " roh"));
+        }
+}
+
+TEST(Durchsicht, TgaErweiterungSagtWasDieAlphabitsSind)
+{
+    // Attributes type 0 (no alpha), 1 (undefined, ignore) and 2 (undefined,
+    // retain) leave the stored colours whatever the bits hold; 3 is alpha,
+    // also when it is 0 everywhere; 4 is premultiplied alpha.
+    const QString o = FrischerOrdner(QStringLiteral("tgaerweiterung"));
+    for (TArt art : {TArt::Rgb32, TArt::Rgb16, TArt::Grau16, TArt::Palette32})
+        for (int typ : {0, 1, 2, 3, 4}) {
+            const std::string was = std::string(TgaNamen[int(art)]) + " Typ " + std::to_string(typ);
+            const QString pfad = o + QStringLiteral("/%1_%2.tga").arg(QLatin1String(TgaNamen[int(art)])).arg(typ);
+            DateiSchreiben(pfad, MitErweiterung(Tga(art, art == TArt::Rgb16 ? 1 : 8, true, false), typ));
+            Vergleichen(pfad, Vorgabe, QSize(TW, TH), [&](int x, int y) {
+                const QRgb c = TgaFarbe(art, x, y);
+                const int a = TgaAlpha(art, x, y);
+                return typ < 3 ? c : typ == 3 ? Gemischt(c, a, Vorgabe) : Vormultipliziert(c, a, Vorgabe);
+            }, typ >= 3, was);
+        }
+    const QString leer = o + QStringLiteral("/leer.tga");
+    DateiSchreiben(leer, MitErweiterung(Tga(TArt::Rgb32, 8, false, false, 0), 3));
+    Vergleichen(leer, Zweite, QSize(TW, TH), [](int, int) { return Zweite; }, true, "Typ 3, alles 0");
+
+    // Stored (128, 0, 0) at alpha 128 on the background of a new
+    // installation: premultiplied 128 + 56·127/255 = 155.9, straight
+    // 128·128/255 + 27.9 = 92.1.
+    const auto einPixel = [](int typ) {
+        QByteArray d(18, '\0');
+        d[2] = 2;
+        d[12] = 1;
+        d[14] = 1;
+        d[16] = 32;
+        d[17] = 8;
+        return MitErweiterung(d + QByteArray("\x00\x00\x80\x80", 4), typ);
+    };
+    for (const auto& [typ, soll] : {std::pair{4, qRgb(156, 31, 33)}, std::pair{3, qRgb(92, 31, 33)}}) {
+        DateiSchreiben(o + QStringLiteral("/pixel.tga"), einPixel(typ));
+        TGear g;
+        g.SetHintergrund(Vorgabe);
+        g.LoadImage(o + QStringLiteral("/pixel.tga"));
+        ASSERT_EQ(g.ErrCount(), 0) << typ;
+        EXPECT_EQ(QColor(g.Picture().pixel(0, 0)), QColor(soll)) << typ;
+    }
+}
+
+TEST(Durchsicht, TgaKaputterFussWirdUebergangen)
+{
+    // A footer whose offset points into the header, past the end, into the
+    // footer, or at an area of another size: read as a file without one.
+    const QString o = FrischerOrdner(QStringLiteral("tgafuss"));
+    const QByteArray tga = Tga(TArt::Rgb32, 8, true, false);
+    const qint64 n = tga.size();
+    const QList<QByteArray> faelle = {
+        MitErweiterung(tga, 0, 5),
+        MitErweiterung(tga, 0, n + 495 + 26),
+        MitErweiterung(tga, 0, 0xFFFFFFFFll),
+        MitErweiterung(tga, 0, n + 10),
+        MitErweiterung(tga, 0, -1, 494),
+        MitErweiterung(tga, 0).remove(int(n) + 100, 300),
+    };
+    for (int i = 0; i < faelle.size(); ++i) {
+        const QString pfad = o + QStringLiteral("/fuss%1.tga").arg(i);
+        DateiSchreiben(pfad, faelle[i]);
+        Vergleichen(pfad, Vorgabe, QSize(TW, TH),
+                    [&](int x, int y) { return Gemischt(TgaFarbe(TArt::Rgb32, x, y), TgaAlpha(TArt::Rgb32, x, y), Vorgabe); },
+                    true, "Fall " + std::to_string(i));
+    }
 }
 
 // ---- Formats ImageMagick decodes --------------------------------------------------------

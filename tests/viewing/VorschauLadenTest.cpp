@@ -1,5 +1,6 @@
 #include "viewing/VorschauLaden.h"
 #include "TestHilfen.h"
+#include "gear/IcoMuster.h"
 
 #include <QDir>
 #include <QFile>
@@ -241,6 +242,22 @@ TEST_F(VorschauLadenTest, Ico_HoeheImVerzeichnisFalschWirdAusDemBildGelesen)
     ASSERT_EQ(b.size(), QSize(32, 32));
     EXPECT_EQ(Pixel(b, 5, 20), QColor(255, 255, 255));
     EXPECT_EQ(Pixel(b, 25, 20), QColor(0, 0, 255));
+}
+
+TEST_F(VorschauLadenTest, Ico_MaskeUndV5KopfWieImHauptfenster)
+{
+    // A 24-bit entry's AND mask shows white over the colours stored under
+    // it; a 124-byte info header leaves the pixels where they are.
+    for (const int kopf : {40, 124}) {
+        const QString pfad = Pfad(QStringLiteral("maske%1.ico").arg(kopf));
+        DateiSchreiben(pfad, IconMitMaske(24, kopf));
+        const QImage b = VorschauBildDekodieren(pfad, 150);
+        ASSERT_EQ(b.size(), QSize(8, 4)) << kopf;
+        EXPECT_EQ(Pixel(b, 0, 0), QColor(255, 255, 255)) << kopf;
+        EXPECT_EQ(Pixel(b, 3, 3), QColor(255, 255, 255)) << kopf;
+        EXPECT_EQ(Pixel(b, 4, 0), QColor(255, 0, 0)) << kopf;
+        EXPECT_EQ(Pixel(b, 7, 3), QColor(0, 0, 255)) << kopf;
+    }
 }
 
 TEST_F(VorschauLadenTest, KaputteDateien_FehlerStattBild)
