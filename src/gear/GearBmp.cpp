@@ -291,8 +291,7 @@ bool RleLesen(const uint8_t* d, qint64 n, const TBmpKopf& k, QImage& bild, bool&
 bool AlphaAnwenden(QImage& bild, const std::vector<uint8_t>& alpha, QRgb hintergrund, QString& fehler,
                    bool& durchsichtig)
 {
-    const auto [wenigste, meiste] = std::minmax_element(alpha.begin(), alpha.end());
-    if (*meiste == 0 || *wenigste == 255)
+    if (GearAlphaLeer(alpha.data(), qint64(alpha.size())) || *std::min_element(alpha.begin(), alpha.end()) == 255)
         return true;
     durchsichtig = true;
     const int w = bild.width(), h = bild.height();

@@ -153,6 +153,10 @@ bool GearHatDurchsicht(const QImage& bild, const QList<QRgb>* tabelle = nullptr)
 // empty list with a German reason when the memory is not there.
 QList<QRgb> GearTabelleAufHintergrund(const QList<QRgb>& tabelle, QRgb farbe, QString& fehler);
 
+// Whether the first anzahl alpha bytes are 0 everywhere: bytes the writer
+// left empty, not a picture meant to be invisible, so no alpha at all.
+bool GearAlphaLeer(const uint8_t* alpha, qint64 anzahl);
+
 // Lays a page (BGR888 or Indexed8) whose pixels carry one alpha byte each
 // (alpha holds the rows one after another) on farbe, and sets
 // seite.durchsichtig. Nothing changes when every alpha is 255. A palette

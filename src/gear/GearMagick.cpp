@@ -291,7 +291,7 @@ bool AlsSeite(Magick::Image& bild, TGearSeite& seite, QString& fehler, QRgb hint
         for (int y = 0; ok && y < h; ++y)
             ok = ExportImagePixels(img, 0, y, size_t(w), 1, "A", CharPixel, alpha.data() + qint64(y) * w, exc)
                 != MagickFalse;
-        const bool leer = ok && std::all_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a == 0; });
+        const bool leer = ok && GearAlphaLeer(alpha.data(), qint64(alpha.size()));
         ok = ok && (leer || GearAlphaAufHintergrund(seite, alpha, hintergrund, fehler));
         if (!ok && fehler.isEmpty())
             fehler = QStringLiteral("Das Bild kann nicht gelesen werden.");

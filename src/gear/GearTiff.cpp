@@ -293,8 +293,9 @@ bool Orientieren(QImage& bild, uint16_t orientierung, QRect& luecke, QString& fe
 // Whether the sample after a pixel's colour samples is alpha, and of which
 // kind. As ImageMagick reads TIFF, every extra sample there is alpha, also
 // one the file leaves unspecified or declares nowhere (libtiff then defaults
-// it to unspecified); only associated alpha is premultiplied.
-enum class TAlpha { Keine, Gerade, Vormultipliziert };
+// it to unspecified); only associated alpha is premultiplied. An unspecified
+// one that is 0 everywhere is no alpha, as in BMP.
+enum class TAlpha { Keine, Gerade, Vormultipliziert, Unbestimmt };
 
 TAlpha AlphaArt(TIFF* tif, uint16_t spp, int kanaele)
 {
@@ -302,9 +303,11 @@ TAlpha AlphaArt(TIFF* tif, uint16_t spp, int kanaele)
         return TAlpha::Keine;
     uint16_t anzahl = 0;
     uint16_t* arten = nullptr;
-    const bool vormultipliziert = TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &anzahl, &arten) && anzahl > 0
-        && arten && arten[0] == EXTRASAMPLE_ASSOCALPHA;
-    return vormultipliziert ? TAlpha::Vormultipliziert : TAlpha::Gerade;
+    if (!TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &anzahl, &arten) || anzahl == 0 || !arten)
+        return TAlpha::Unbestimmt;
+    return arten[0] == EXTRASAMPLE_ASSOCALPHA ? TAlpha::Vormultipliziert
+        : arten[0] == EXTRASAMPLE_UNASSALPHA  ? TAlpha::Gerade
+                                              : TAlpha::Unbestimmt;
 }
 
 // libtiff's RGBA reader turns only within the four unturned corners; asked
@@ -560,7 +563,8 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
         seite.luecke = QRect(0, int(erreicht), int(w), int(h - erreicht));
     }
     seite.bild = std::move(bild);
-    if (mitAlpha && !GearAlphaAufHintergrund(seite, alpha, hintergrund, fehler))
+    const bool leer = alphaArt == TAlpha::Unbestimmt && GearAlphaLeer(alpha.data(), qint64(erreicht) * w);
+    if (mitAlpha && !leer && !GearAlphaAufHintergrund(seite, alpha, hintergrund, fehler))
         return false;
     return Orientieren(seite.bild, orientierung, seite.luecke, fehler);
 }
