@@ -394,7 +394,9 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
     const bool ycbcrJpeg = photo == PHOTOMETRIC_YCBCR && kompression == COMPRESSION_JPEG && bits == 8 && spp == 3;
     const bool rgb = (photo == PHOTOMETRIC_RGB && spp >= 3) || ycbcrJpeg;
     const bool cmyk = photo == PHOTOMETRIC_SEPARATED && tinten == INKSET_CMYK && spp >= 4;
-    const bool lab = (photo == PHOTOMETRIC_CIELAB || photo == PHOTOMETRIC_ICCLAB) && spp >= 3 && (bits == 8 || bits == 16);
+    // Lab in floating point is not read as integer codes.
+    const bool lab = (photo == PHOTOMETRIC_CIELAB || photo == PHOTOMETRIC_ICCLAB) && spp >= 3 && (bits == 8 || bits == 16)
+        && format != SAMPLEFORMAT_IEEEFP;
     // Colour channels in the order stored; CMYK's black is kept apart and
     // laid over the other three at the end; Lab is converted at the end.
     const int kanaele = cmyk ? 4 : (rgb || lab) ? 3 : 1;
@@ -402,14 +404,20 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
     const bool mitAlpha = alphaArt != TAlpha::Keine;
     const bool pal = photo == PHOTOMETRIC_PALETTE && (spp == 1 || mitAlpha) && bits <= 8;
     const bool getrennt = planar == PLANARCONFIG_SEPARATE && spp > 1;
+    // Signed samples run from black to white. A palette index and Lab's L*
+    // have no sign (Lab's a* and b* always have one), and JPEG gives unsigned.
+    const bool vorzeichen = format == SAMPLEFORMAT_INT && !pal && !lab && !ycbcrJpeg;
+    const TTiffProbenArt art = gleitkomma ? TTiffProbenArt::Gleitkomma
+        : vorzeichen                       ? TTiffProbenArt::Vorzeichen
+                                           : TTiffProbenArt::Vorzeichenlos;
     // Floating point of another width (24 bits) is not read as integers.
     const bool eigen = (grau || pal || rgb || cmyk || lab) && bits >= 1 && bits <= 32 && !(getrennt && ycbcrJpeg)
         && (format != SAMPLEFORMAT_IEEEFP || gleitkomma);
     // Tiles that libtiff's RGBA reader shows as they are stay with it. Its
     // alpha is not ours (it premultiplies straight RGB but not grey, and
     // drops the alpha of CMYK and palettes), so tiles with alpha do not.
-    const bool rgbaRichtig = (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16) && !gleitkomma && !lab
-        && !(rgb && bits < 8) && !(cmyk && bits != 8) && !mitAlpha;
+    const bool rgbaRichtig = (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16)
+        && art == TTiffProbenArt::Vorzeichenlos && !lab && !(rgb && bits < 8) && !(cmyk && bits != 8) && !mitAlpha;
     if (!eigen || (TIFFIsTiled(tif) && rgbaRichtig))
         return RgbaLesen(tif, int(w), int(h), orientierung, seite, fehler, s);
     if (ycbcrJpeg)
@@ -457,12 +465,12 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
             uint8_t* a = mitAlpha ? alpha.data() + qint64(y) * w : nullptr;
             if (d == kanaele) {
                 for (uint32_t x = 0; x < w; ++x)
-                    a[x] = alphaPegel[TiffProbe(q, x, bits, gleitkomma)];
-            } else if (kanaele == 1 && bits == 8 && proben == 1) {
+                    a[x] = alphaPegel[TiffProbe(q, x, bits, art)];
+            } else if (kanaele == 1 && bits == 8 && proben == 1 && art == TTiffProbenArt::Vorzeichenlos) {
                 std::memcpy(z, q, w);
             } else if (kanaele == 1) {
                 for (uint32_t x = 0; x < w; ++x)
-                    z[x] = uint8_t(TiffProbe(q, qint64(x) * proben, bits, gleitkomma));
+                    z[x] = uint8_t(TiffProbe(q, qint64(x) * proben, bits, art));
             } else {
                 // Channel c goes to byte 2 - c of BGR, black to its plane,
                 // Lab at full depth to its own buffer.
@@ -485,12 +493,12 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
                     uint8_t* k = c == 3 ? schwarz.data() + qint64(y) * w : z + (2 - c);
                     const int schritt = c == 3 ? 1 : 3;
                     for (uint32_t x = 0; x < w; ++x, k += schritt)
-                        *k = pegel[TiffProbe(q, erste + qint64(x) * proben, bits, gleitkomma)];
+                        *k = pegel[TiffProbe(q, erste + qint64(x) * proben, bits, art)];
                 }
             }
             if (a && !getrennt)
                 for (uint32_t x = 0; x < w; ++x)
-                    a[x] = alphaPegel[TiffProbe(q, kanaele + qint64(x) * proben, bits, gleitkomma)];
+                    a[x] = alphaPegel[TiffProbe(q, kanaele + qint64(x) * proben, bits, art)];
             if ((y & 63) == 0)
                 band.Zeile(int(d * h + y));
         }

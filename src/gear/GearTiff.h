@@ -12,7 +12,8 @@
 // declared size is refused before anything is allocated. A page with an
 // alpha sample (straight or premultiplied) is laid on hintergrund; an extra
 // sample of unspecified kind counts as straight alpha unless it is 0
-// everywhere.
+// everywhere. Signed samples run from black at their smallest value to white
+// at their largest.
 bool TiffDekodieren(const QByteArray& daten, TGearDokument& dok, QString& fehler, const TFortschritt& fs = {},
                     QRgb hintergrund = qRgb(255, 255, 255));
 

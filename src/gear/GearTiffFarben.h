@@ -29,22 +29,31 @@ inline float TiffHalb(uint16_t h)
     return (h & 0x8000) ? -betrag : betrag;
 }
 
+// How a sample's bits are meant (the SampleFormat tag).
+enum class TTiffProbenArt { Vorzeichenlos, Vorzeichen, Gleitkomma };
+
 // Sample i of a row at any depth from 1 to 32 bits. Depths up to 8 give
 // their value (an index, or a level the caller spreads); deeper ones their
 // top 8 bits. libtiff hands 16, 24 and 32 bits over in the host's byte order;
 // other depths are a bit stream from the top bit of each byte (the row
 // buffers hold 8 bytes more than the row, for the 5-byte read). A 16- or
-// 32-bit floating-point sample maps 0..1 to 0..255.
-inline int TiffProbe(const uint8_t* z, qint64 i, int bits, bool gleitkomma = false)
+// 32-bit floating-point sample maps 0..1 to 0..255. A signed sample runs
+// from its smallest value at 0 to its largest at the top.
+inline int TiffProbe(const uint8_t* z, qint64 i, int bits, TTiffProbenArt art = TTiffProbenArt::Vorzeichenlos)
 {
+    const bool gleitkomma = art == TTiffProbenArt::Gleitkomma;
+    int wert;
     switch (bits) {
-    case 8: return z[i];
+    case 8: wert = z[i]; break;
     case 16: {
         uint16_t v;
         std::memcpy(&v, z + 2 * i, 2);
-        return gleitkomma ? TiffGleitPegel(TiffHalb(v)) : v >> 8;
+        if (gleitkomma)
+            return TiffGleitPegel(TiffHalb(v));
+        wert = v >> 8;
+        break;
     }
-    case 24: return z[3 * i + (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 2 : 0)];
+    case 24: wert = z[3 * i + (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 2 : 0)]; break;
     case 32: {
         if (gleitkomma) {
             float f;
@@ -53,21 +62,29 @@ inline int TiffProbe(const uint8_t* z, qint64 i, int bits, bool gleitkomma = fal
         }
         uint32_t v;
         std::memcpy(&v, z + 4 * i, 4);
-        return int(v >> 24);
+        wert = int(v >> 24);
+        break;
     }
     default: {
         const qint64 bit = i * bits;
-        if (bits == 1 || bits == 2 || bits == 4)
-            return (z[bit >> 3] >> (8 - bits - (bit & 7))) & ((1 << bits) - 1);
+        if (bits == 1 || bits == 2 || bits == 4) {
+            wert = (z[bit >> 3] >> (8 - bits - (bit & 7))) & ((1 << bits) - 1);
+            break;
+        }
         // Other depths may cross a byte boundary.
         const uint8_t* p = z + (bit >> 3);
         uint64_t v = 0;
         for (int k = 0; k < 5; ++k)
             v = v << 8 | p[k];
-        const int wert = int((v >> (40 - (bit & 7) - bits)) & ((uint64_t(1) << bits) - 1));
-        return bits > 8 ? wert >> (bits - 8) : wert;
+        wert = int((v >> (40 - (bit & 7) - bits)) & ((uint64_t(1) << bits) - 1));
+        if (bits > 8)
+            wert >>= bits - 8;
     }
     }
+    // Two's complement plus half the range is the top bit turned over.
+    if (art == TTiffProbenArt::Vorzeichen)
+        wert ^= bits >= 8 ? 0x80 : 1 << (bits - 1);
+    return wert;
 }
 
 // A premultiplied sample made straight again (a level up to hoechster), so
