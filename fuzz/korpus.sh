@@ -70,6 +70,9 @@ K "$klein" -colorspace Gray -depth 12 "$d/grau12.tif"
 K "$klein" -depth 12 -define tiff:tile-geometry=16x16 "$d/kacheln12.tif"
 K "$klein" -colorspace CMYK -depth 16 "$d/cmyk16.tif"
 K "$klein" -colorspace Lab "$d/lab.tif"
+K "$klein" -colorspace Lab -depth 16 -define quantum:format=floating-point "$d/labgleit16.tif"
+K "$klein" -depth 16 -define quantum:format=signed "$d/vorzeichen16.tif"
+K "$klein" -alpha set -define tiff:alpha=unspecified "$d/extraoffen.tif"
 
 # TGA: no signature, so the extension leads; raw and RLE, true colour,
 # palette and grey, both origins.

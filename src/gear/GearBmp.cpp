@@ -291,7 +291,8 @@ bool RleLesen(const uint8_t* d, qint64 n, const TBmpKopf& k, QImage& bild, bool&
 bool AlphaAnwenden(QImage& bild, const std::vector<uint8_t>& alpha, QRgb hintergrund, QString& fehler,
                    bool& durchsichtig)
 {
-    if (GearAlphaLeer(alpha) || std::all_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a == 255; }))
+    if (GearAlphaLeer(alpha.data(), qint64(alpha.size()))
+        || std::all_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a == 255; }))
         return true;
     durchsichtig = true;
     const int w = bild.width(), h = bild.height();

@@ -447,6 +447,11 @@ QList<QRgb> GearTabelleAufHintergrund(const QList<QRgb>& tabelle, QRgb farbe, QS
     return ergebnis;
 }
 
+bool GearAlphaLeer(const uint8_t* alpha, qint64 anzahl)
+{
+    return std::all_of(alpha, alpha + std::max<qint64>(anzahl, 0), [](uint8_t a) { return a == 0; });
+}
+
 bool GearAlphaAufHintergrund(TGearSeite& seite, const std::vector<uint8_t>& alpha, QRgb farbe, QString& fehler)
 {
     const int w = seite.bild.width(), h = seite.bild.height();
@@ -514,11 +519,6 @@ bool GearAlphaAufHintergrund(TGearSeite& seite, const std::vector<uint8_t>& alph
     seite.bpp = 24;
     seite.durchsichtig = true;
     return true;
-}
-
-bool GearAlphaLeer(const std::vector<uint8_t>& alpha)
-{
-    return std::all_of(alpha.begin(), alpha.end(), [](uint8_t a) { return a == 0; });
 }
 
 // The path without trailing separators: lstat of "link/" would follow the link.

@@ -153,6 +153,12 @@ bool GearHatDurchsicht(const QImage& bild, const QList<QRgb>* tabelle = nullptr)
 // empty list with a German reason when the memory is not there.
 QList<QRgb> GearTabelleAufHintergrund(const QList<QRgb>& tabelle, QRgb farbe, QString& fehler);
 
+// Whether the first anzahl alpha bytes say nothing: 0 in every pixel is what
+// writers of BMP, TGA, TIFF, Sun raster or PCX leave in the unused bytes of
+// an opaque picture, so such a picture is shown with its colours, not as the
+// background alone.
+bool GearAlphaLeer(const uint8_t* alpha, qint64 anzahl);
+
 // Lays a page (BGR888 or Indexed8) whose pixels carry one alpha byte each
 // (alpha holds the rows one after another) on farbe, and sets
 // seite.durchsichtig. Nothing changes when every alpha is 255. A palette
@@ -160,11 +166,6 @@ QList<QRgb> GearTabelleAufHintergrund(const QList<QRgb>& tabelle, QRgb farbe, QS
 // index share one alpha; anything else becomes BGR888 at 24 bits. False with
 // a German reason when the memory for it is not there.
 bool GearAlphaAufHintergrund(TGearSeite& seite, const std::vector<uint8_t>& alpha, QRgb farbe, QString& fehler);
-
-// Whether alpha bytes say nothing: 0 in every pixel is what writers of BMP,
-// TGA, Sun raster or PCX leave in the unused bytes of an opaque picture, so
-// such a picture is shown with its colours, not as the background alone.
-bool GearAlphaLeer(const std::vector<uint8_t>& alpha);
 
 // Fills the page's gap (the part a damaged file never reached) with farbe
 // and empties it. A palette page takes the colour into its table, growing

@@ -291,7 +291,9 @@ bool AlsSeite(Magick::Image& bild, TGearSeite& seite, QString& fehler, QRgb hint
         for (int y = 0; ok && y < h; ++y)
             ok = ExportImagePixels(img, 0, y, size_t(w), 1, "A", CharPixel, alpha.data() + qint64(y) * w, exc)
                 != MagickFalse;
-        ok = ok && (GearAlphaLeer(alpha) || GearAlphaAufHintergrund(seite, alpha, hintergrund, fehler));
+        ok = ok
+             && (GearAlphaLeer(alpha.data(), qint64(alpha.size()))
+                 || GearAlphaAufHintergrund(seite, alpha, hintergrund, fehler));
         if (!ok && fehler.isEmpty())
             fehler = QStringLiteral("Das Bild kann nicht gelesen werden.");
     }

@@ -229,7 +229,7 @@ bool TgaDekodieren(const QByteArray& daten, TGearSeite& seite, QString& kompress
     if (alphaArt == TAlphaArt::Vormultipliziert) {
         if (!VormultipliziertAufHintergrund(seite, alpha, hintergrund, fehler))
             return false;
-    } else if (mitAlpha && !(alphaArt == TAlphaArt::Unbekannt && GearAlphaLeer(alpha))
+    } else if (mitAlpha && !(alphaArt == TAlphaArt::Unbekannt && GearAlphaLeer(alpha.data(), qint64(alpha.size())))
                && !GearAlphaAufHintergrund(seite, alpha, hintergrund, fehler)) {
         return false;
     }

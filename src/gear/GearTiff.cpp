@@ -1,14 +1,12 @@
 #include "GearTiff.h"
 #include "GearHilfen.h"
+#include "GearTiffFarben.h"
 #include <tiffio.h>
 #include <QTransform>
 #include <algorithm>
-#include <array>
-#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <limits>
 
 namespace {
 
@@ -132,64 +130,6 @@ QString KompressionsText(uint16_t c)
     }
 }
 
-// A floating-point level 0..1 as 0..255.
-inline int GleitPegel(float f)
-{
-    return f >= 1.0f ? 255 : f > 0.0f ? int(std::lround(f * 255.0f)) : 0;   // NaN too gives 0
-}
-
-// An IEEE half: sign, 5 bits of exponent (bias 15), 10 of mantissa.
-inline float Halb(uint16_t h)
-{
-    const int exponent = (h >> 10) & 0x1f, mantisse = h & 0x3ff;
-    const float betrag = exponent == 0    ? std::ldexp(float(mantisse), -24)
-                         : exponent == 31 ? (mantisse ? std::numeric_limits<float>::quiet_NaN()
-                                                      : std::numeric_limits<float>::infinity())
-                                          : std::ldexp(float(mantisse | 0x400), exponent - 25);
-    return (h & 0x8000) ? -betrag : betrag;
-}
-
-// Sample i of a row at any depth from 1 to 32 bits. Depths up to 8 give
-// their value (an index, or a level the caller spreads); deeper ones their
-// top 8 bits. libtiff hands 16, 24 and 32 bits over in the host's byte order;
-// other depths are a bit stream from the top bit of each byte (the row
-// buffers hold 8 bytes more than the row, for the 5-byte read). A 16- or
-// 32-bit floating-point sample maps 0..1 to 0..255.
-inline int Probe(const uint8_t* z, qint64 i, int bits, bool gleitkomma = false)
-{
-    switch (bits) {
-    case 8: return z[i];
-    case 16: {
-        uint16_t v;
-        std::memcpy(&v, z + 2 * i, 2);
-        return gleitkomma ? GleitPegel(Halb(v)) : v >> 8;
-    }
-    case 24: return z[3 * i + (Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? 2 : 0)];
-    case 32: {
-        if (gleitkomma) {
-            float f;
-            std::memcpy(&f, z + 4 * i, 4);
-            return GleitPegel(f);
-        }
-        uint32_t v;
-        std::memcpy(&v, z + 4 * i, 4);
-        return int(v >> 24);
-    }
-    default: {
-        const qint64 bit = i * bits;
-        if (bits == 1 || bits == 2 || bits == 4)
-            return (z[bit >> 3] >> (8 - bits - (bit & 7))) & ((1 << bits) - 1);
-        // Other depths may cross a byte boundary.
-        const uint8_t* p = z + (bit >> 3);
-        uint64_t v = 0;
-        for (int k = 0; k < 5; ++k)
-            v = v << 8 | p[k];
-        const int wert = int((v >> (40 - (bit & 7) - bits)) & ((uint64_t(1) << bits) - 1));
-        return bits > 8 ? wert >> (bits - 8) : wert;
-    }
-    }
-}
-
 // The decoded rows of one plane, from strips or from tiles. Tiles are read a
 // row of tiles at a time into a band as wide as the picture; tile widths are
 // multiples of 16, so the tiles' rows join without a gap in the bit stream.
@@ -254,98 +194,6 @@ private:
     uint16_t m_ebene = 0;
     std::vector<uint8_t> m_kachel, m_band;
 };
-
-// sRGB's curve on a linear value 0..1, as a table of 65,536 steps: fine
-// enough that the darkest steps (12.92 times steeper) round as computed.
-const std::array<uint8_t, 65536>& SrgbKurve()
-{
-    static const std::array<uint8_t, 65536> tabelle = [] {
-        std::array<uint8_t, 65536> t {};
-        for (size_t i = 0; i < t.size(); ++i) {
-            const double v = double(i) / 65535.0;
-            const double k = v <= 0.0031308 ? 12.92 * v : 1.055 * std::pow(v, 1.0 / 2.4) - 0.055;
-            t[i] = uint8_t(std::clamp(std::lround(k * 255.0), 0L, 255L));
-        }
-        return t;
-    }();
-    return tabelle;
-}
-
-// CIE L*a*b* relative to D50 (as TIFF and ICC define it) to sRGB: Lab to XYZ,
-// Bradford's adaptation from D50 to D65, the sRGB primaries, sRGB's curve.
-// lab holds three 16-bit codes a pixel: L from 0 to 65535 for 0..100, a and
-// b in 1/256 steps, signed for CIE Lab and with an offset of 32768 for ICC
-// Lab.
-void LabNachSrgb(const std::vector<uint16_t>& lab, QImage& bild, int bisZeile, bool icc)
-{
-    struct TMatrix {
-        double m[3][3];
-    };
-    static const TMatrix umrechnung = [] {
-        const double weissD50[3] = {0.9642, 1.0, 0.8249}, weissD65[3] = {0.95047, 1.0, 1.08883};
-        const double bradford[3][3] = {{0.8951, 0.2664, -0.1614}, {-0.7502, 1.7135, 0.0367}, {0.0389, -0.0685, 1.0296}};
-        const double bradfordInvers[3][3] = {{0.9869929, -0.1470543, 0.1599627}, {0.4323053, 0.5183603, 0.0492912},
-                                             {-0.0085287, 0.0400428, 0.9684867}};
-        const double xyzNachSrgb[3][3] = {{3.2404542, -1.5371385, -0.4985314}, {-0.9692660, 1.8760108, 0.0415560},
-                                          {0.0556434, -0.2040259, 1.0572252}};
-        double quelle[3], ziel[3];
-        for (int r = 0; r < 3; ++r) {
-            quelle[r] = ziel[r] = 0;
-            for (int c = 0; c < 3; ++c) {
-                quelle[r] += bradford[r][c] * weissD50[c];
-                ziel[r] += bradford[r][c] * weissD65[c];
-            }
-        }
-        // Adaptation = inverse(B) * diag(ziel / quelle) * B; then to sRGB, and
-        // the white's XYZ folded in so the matrix takes X/Xn, Y/Yn, Z/Zn.
-        double anpassung[3][3], gesamt[3][3];
-        for (int r = 0; r < 3; ++r)
-            for (int c = 0; c < 3; ++c) {
-                anpassung[r][c] = 0;
-                for (int k = 0; k < 3; ++k)
-                    anpassung[r][c] += bradfordInvers[r][k] * ziel[k] / quelle[k] * bradford[k][c];
-            }
-        TMatrix t;
-        for (int r = 0; r < 3; ++r) {
-            for (int c = 0; c < 3; ++c) {
-                gesamt[r][c] = 0;
-                for (int k = 0; k < 3; ++k)
-                    gesamt[r][c] += xyzNachSrgb[r][k] * anpassung[k][c];
-                t.m[r][c] = gesamt[r][c] * weissD50[c];
-            }
-            // The published matrices are rounded; each row is scaled so that
-            // the white gives 1 exactly, and every grey equal channels.
-            const double summe = t.m[r][0] + t.m[r][1] + t.m[r][2];
-            for (int c = 0; c < 3; ++c)
-                t.m[r][c] /= summe;
-        }
-        return t;
-    }();
-    const auto& kurve = SrgbKurve();
-    // f(t) back to t, from the CIE's definition of L*, a* and b*.
-    const auto zurueck = [](double f) {
-        constexpr double delta = 6.0 / 29.0;
-        return f > delta ? f * f * f : 3.0 * delta * delta * (f - 4.0 / 29.0);
-    };
-    const auto ab = [icc](uint16_t v) { return (icc ? v - 32768.0 : double(int16_t(v))) / 256.0; };
-    const auto& m = umrechnung.m;
-    const int w = bild.width();
-    for (int y = 0; y < bisZeile; ++y) {
-        uint8_t* z = bild.scanLine(y);
-        const uint16_t* q = lab.data() + qint64(y) * w * 3;
-        for (int x = 0; x < w; ++x, z += 3, q += 3) {
-            const double fy = (q[0] * (100.0 / 65535.0) + 16.0) / 116.0;
-            const double xr = zurueck(fy + ab(q[1]) / 500.0), yr = zurueck(fy), zr = zurueck(fy - ab(q[2]) / 200.0);
-            const auto kanal = [&](int r) {
-                const double v = m[r][0] * xr + m[r][1] * yr + m[r][2] * zr;
-                return kurve[size_t(std::lround(std::clamp(v, 0.0, 1.0) * 65535.0))];
-            };
-            z[2] = kanal(0);
-            z[1] = kanal(1);
-            z[0] = kanal(2);
-        }
-    }
-}
 
 // Whether the page's strips or tiles can hold its declared size: every
 // coding has a largest ratio between the pixels it gives and the bytes it
@@ -445,8 +293,9 @@ bool Orientieren(QImage& bild, uint16_t orientierung, QRect& luecke, QString& fe
 // Whether the sample after a pixel's colour samples is alpha, and of which
 // kind. As ImageMagick reads TIFF, every extra sample there is alpha, also
 // one the file leaves unspecified or declares nowhere (libtiff then defaults
-// it to unspecified); only associated alpha is premultiplied.
-enum class TAlpha { Keine, Gerade, Vormultipliziert };
+// it to unspecified); only associated alpha is premultiplied. An unspecified
+// one that is 0 everywhere is no alpha, as in BMP.
+enum class TAlpha { Keine, Gerade, Vormultipliziert, Unbestimmt };
 
 TAlpha AlphaArt(TIFF* tif, uint16_t spp, int kanaele)
 {
@@ -454,18 +303,11 @@ TAlpha AlphaArt(TIFF* tif, uint16_t spp, int kanaele)
         return TAlpha::Keine;
     uint16_t anzahl = 0;
     uint16_t* arten = nullptr;
-    const bool vormultipliziert = TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &anzahl, &arten) && anzahl > 0
-        && arten && arten[0] == EXTRASAMPLE_ASSOCALPHA;
-    return vormultipliziert ? TAlpha::Vormultipliziert : TAlpha::Gerade;
-}
-
-// A premultiplied sample made straight again (a level up to hoechster), so
-// that the page is laid on the background as straight alpha is: c·a as
-// stored plus the background's share. Where a is 0 the colour counts for
-// nothing.
-inline uint8_t Entmultipliziert(uint8_t v, uint8_t a, int hoechster)
-{
-    return a == 0 ? v : uint8_t(std::min(hoechster, (v * 255 + a / 2) / a));
+    if (!TIFFGetFieldDefaulted(tif, TIFFTAG_EXTRASAMPLES, &anzahl, &arten) || anzahl == 0 || !arten)
+        return TAlpha::Unbestimmt;
+    return arten[0] == EXTRASAMPLE_ASSOCALPHA ? TAlpha::Vormultipliziert
+        : arten[0] == EXTRASAMPLE_UNASSALPHA  ? TAlpha::Gerade
+                                              : TAlpha::Unbestimmt;
 }
 
 // libtiff's RGBA reader turns only within the four unturned corners; asked
@@ -552,7 +394,9 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
     const bool ycbcrJpeg = photo == PHOTOMETRIC_YCBCR && kompression == COMPRESSION_JPEG && bits == 8 && spp == 3;
     const bool rgb = (photo == PHOTOMETRIC_RGB && spp >= 3) || ycbcrJpeg;
     const bool cmyk = photo == PHOTOMETRIC_SEPARATED && tinten == INKSET_CMYK && spp >= 4;
-    const bool lab = (photo == PHOTOMETRIC_CIELAB || photo == PHOTOMETRIC_ICCLAB) && spp >= 3 && (bits == 8 || bits == 16);
+    // Lab in floating point is not read as integer codes.
+    const bool lab = (photo == PHOTOMETRIC_CIELAB || photo == PHOTOMETRIC_ICCLAB) && spp >= 3 && (bits == 8 || bits == 16)
+        && format != SAMPLEFORMAT_IEEEFP;
     // Colour channels in the order stored; CMYK's black is kept apart and
     // laid over the other three at the end; Lab is converted at the end.
     const int kanaele = cmyk ? 4 : (rgb || lab) ? 3 : 1;
@@ -560,14 +404,20 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
     const bool mitAlpha = alphaArt != TAlpha::Keine;
     const bool pal = photo == PHOTOMETRIC_PALETTE && (spp == 1 || mitAlpha) && bits <= 8;
     const bool getrennt = planar == PLANARCONFIG_SEPARATE && spp > 1;
+    // Signed samples run from black to white. A palette index and Lab's L*
+    // have no sign (Lab's a* and b* always have one), and JPEG gives unsigned.
+    const bool vorzeichen = format == SAMPLEFORMAT_INT && !pal && !lab && !ycbcrJpeg;
+    const TTiffProbenArt art = gleitkomma ? TTiffProbenArt::Gleitkomma
+        : vorzeichen                       ? TTiffProbenArt::Vorzeichen
+                                           : TTiffProbenArt::Vorzeichenlos;
     // Floating point of another width (24 bits) is not read as integers.
     const bool eigen = (grau || pal || rgb || cmyk || lab) && bits >= 1 && bits <= 32 && !(getrennt && ycbcrJpeg)
         && (format != SAMPLEFORMAT_IEEEFP || gleitkomma);
     // Tiles that libtiff's RGBA reader shows as they are stay with it. Its
     // alpha is not ours (it premultiplies straight RGB but not grey, and
     // drops the alpha of CMYK and palettes), so tiles with alpha do not.
-    const bool rgbaRichtig = (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16) && !gleitkomma && !lab
-        && !(rgb && bits < 8) && !(cmyk && bits != 8) && !mitAlpha;
+    const bool rgbaRichtig = (bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16)
+        && art == TTiffProbenArt::Vorzeichenlos && !lab && !(rgb && bits < 8) && !(cmyk && bits != 8) && !mitAlpha;
     if (!eigen || (TIFFIsTiled(tif) && rgbaRichtig))
         return RgbaLesen(tif, int(w), int(h), orientierung, seite, fehler, s);
     if (ycbcrJpeg)
@@ -615,12 +465,12 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
             uint8_t* a = mitAlpha ? alpha.data() + qint64(y) * w : nullptr;
             if (d == kanaele) {
                 for (uint32_t x = 0; x < w; ++x)
-                    a[x] = alphaPegel[Probe(q, x, bits, gleitkomma)];
-            } else if (kanaele == 1 && bits == 8 && proben == 1) {
+                    a[x] = alphaPegel[TiffProbe(q, x, bits, art)];
+            } else if (kanaele == 1 && bits == 8 && proben == 1 && art == TTiffProbenArt::Vorzeichenlos) {
                 std::memcpy(z, q, w);
             } else if (kanaele == 1) {
                 for (uint32_t x = 0; x < w; ++x)
-                    z[x] = uint8_t(Probe(q, qint64(x) * proben, bits, gleitkomma));
+                    z[x] = uint8_t(TiffProbe(q, qint64(x) * proben, bits, art));
             } else {
                 // Channel c goes to byte 2 - c of BGR, black to its plane,
                 // Lab at full depth to its own buffer.
@@ -643,12 +493,12 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
                     uint8_t* k = c == 3 ? schwarz.data() + qint64(y) * w : z + (2 - c);
                     const int schritt = c == 3 ? 1 : 3;
                     for (uint32_t x = 0; x < w; ++x, k += schritt)
-                        *k = pegel[Probe(q, erste + qint64(x) * proben, bits, gleitkomma)];
+                        *k = pegel[TiffProbe(q, erste + qint64(x) * proben, bits, art)];
                 }
             }
             if (a && !getrennt)
                 for (uint32_t x = 0; x < w; ++x)
-                    a[x] = alphaPegel[Probe(q, kanaele + qint64(x) * proben, bits, gleitkomma)];
+                    a[x] = alphaPegel[TiffProbe(q, kanaele + qint64(x) * proben, bits, art)];
             if ((y & 63) == 0)
                 band.Zeile(int(d * h + y));
         }
@@ -662,13 +512,13 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
             const uint8_t* a = alpha.data() + qint64(y) * w;
             for (uint32_t x = 0; x < w; ++x) {
                 if (kanaele == 1) {
-                    z[x] = Entmultipliziert(z[x], a[x], hoechster);
+                    z[x] = TiffEntmultipliziert(z[x], a[x], hoechster);
                     continue;
                 }
                 for (int c = 0; c < 3; ++c)
-                    z[3 * x + c] = Entmultipliziert(z[3 * x + c], a[x], 255);
+                    z[3 * x + c] = TiffEntmultipliziert(z[3 * x + c], a[x], 255);
                 if (cmyk)
-                    schwarz[qint64(y) * w + x] = Entmultipliziert(schwarz[qint64(y) * w + x], a[x], 255);
+                    schwarz[qint64(y) * w + x] = TiffEntmultipliziert(schwarz[qint64(y) * w + x], a[x], 255);
             }
         }
     }
@@ -685,7 +535,7 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
             }
         }
     } else if (lab) {
-        LabNachSrgb(labWerte, bild, int(erreicht), photo == PHOTOMETRIC_ICCLAB);
+        TiffLabNachSrgb(labWerte, bild, int(erreicht), photo == PHOTOMETRIC_ICCLAB);
     }
     if (kanaele > 1) {
         seite.bpp = 24;
@@ -721,7 +571,8 @@ bool SeiteLesen(TIFF* tif, TGearSeite& seite, uint16_t& kompression, QString& fe
         seite.luecke = QRect(0, int(erreicht), int(w), int(h - erreicht));
     }
     seite.bild = std::move(bild);
-    if (mitAlpha && !GearAlphaAufHintergrund(seite, alpha, hintergrund, fehler))
+    const bool leer = alphaArt == TAlpha::Unbestimmt && GearAlphaLeer(alpha.data(), qint64(erreicht) * w);
+    if (mitAlpha && !leer && !GearAlphaAufHintergrund(seite, alpha, hintergrund, fehler))
         return false;
     return Orientieren(seite.bild, orientierung, seite.luecke, fehler);
 }

@@ -10,7 +10,10 @@
 // for; bilevel, grey and palette pages keep their own depth. The orientation
 // tag decides the row and column order. A page whose strips cannot hold its
 // declared size is refused before anything is allocated. A page with an
-// alpha sample (straight or premultiplied) is laid on hintergrund.
+// alpha sample (straight or premultiplied) is laid on hintergrund; an extra
+// sample of unspecified kind counts as straight alpha unless it is 0
+// everywhere. Signed samples run from black at their smallest value to white
+// at their largest.
 bool TiffDekodieren(const QByteArray& daten, TGearDokument& dok, QString& fehler, const TFortschritt& fs = {},
                     QRgb hintergrund = qRgb(255, 255, 255));
 

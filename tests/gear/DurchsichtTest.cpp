@@ -515,12 +515,13 @@ struct TTiffFall {
     int extra = EXTRASAMPLE_UNASSALPHA;   // its ExtraSamples value; -1: no such tag
     bool getrennt = false, kacheln = false, gleitkomma = false;
     bool deckend = false;                 // every alpha full
+    bool leer = false;                    // every alpha 0
 
     std::string Name() const
     {
         return "Photometrie " + std::to_string(photo) + ", " + std::to_string(bits) + (gleitkomma ? " Bit float" : " Bit")
             + (alpha ? ", Extra " + std::to_string(extra) : ", ohne Alpha") + (getrennt ? ", Ebenen" : "")
-            + (kacheln ? ", Kacheln" : ", Streifen") + (deckend ? ", deckend" : "");
+            + (kacheln ? ", Kacheln" : ", Streifen") + (deckend ? ", deckend" : "") + (leer ? ", Alpha 0" : "");
     }
 };
 
@@ -544,6 +545,8 @@ int TiffAlpha(const TTiffFall& f, int x)
 {
     if (f.deckend || !f.alpha)
         return 255;
+    if (f.leer)
+        return 0;
     const int m = Hoechster(f.bits);
     const int halb = f.bits < 8 ? (m + 1) / 2 * 255 / m : 128;
     return TiffZone(x) == 0 ? 0 : TiffZone(x) == 1 ? halb : 255;
@@ -753,6 +756,39 @@ TEST(Durchsicht, TiffMitAlphaLiegtAufDemHintergrund)
         TGear g;
         g.LoadImage(pfad);
         EXPECT_EQ(g.ImageBitsPerPixel(), f.photo == Grau ? 8 : 24) << f.Name();
+    }
+}
+
+TEST(Durchsicht, TiffZusatzprobeOhneArtUeberallNullIstKeineDurchsicht)
+{
+    // An extra sample of unspecified kind (ExtraSamples 0, or none declared)
+    // that is 0 everywhere is bytes its writer left empty, as in BMP: the
+    // colours show, and a grey picture keeps its depth. Alpha declared as
+    // such is meant: at 0 everywhere only the background shows.
+    constexpr uint16_t Rgb = PHOTOMETRIC_RGB, Grau = PHOTOMETRIC_MINISBLACK, Pal = PHOTOMETRIC_PALETTE,
+                       Cmyk = PHOTOMETRIC_SEPARATED;
+    constexpr int Offen = EXTRASAMPLE_UNSPECIFIED;
+    const QString o = FrischerOrdner(QStringLiteral("tiffleer"));
+    int i = 0;
+    for (TTiffFall f : {Fall(Rgb, 8, Offen, false, false), Fall(Rgb, 8, -1, false, true), Fall(Rgb, 16, Offen, true, true),
+                        Fall(Grau, 16, Offen, false, false), Fall(Grau, 4, -1, true, false), Fall(Pal, 8, Offen, false, true),
+                        Fall(Cmyk, 8, Offen, false, false), Fall(Rgb, 32, Offen, false, false)}) {
+        f.leer = true;
+        f.gleitkomma = f.bits == 32;
+        const QString pfad = o + QStringLiteral("/l%1.tif").arg(i++);
+        TiffAlphaSchreiben(pfad, {f});
+        for (QRgb hg : {Vorgabe, Zweite})
+            Vergleichen(pfad, hg, QSize(FW, FH), [&](int x, int y) { return TiffGemeint(f, x, y); }, false, f.Name());
+        TGear g;
+        g.LoadImage(pfad);
+        EXPECT_EQ(g.ImageBitsPerPixel(), f.photo == Grau ? f.bits == 4 ? 4 : 8 : f.photo == Pal ? 8 : 24) << f.Name();
+    }
+    for (int art : {EXTRASAMPLE_UNASSALPHA, EXTRASAMPLE_ASSOCALPHA}) {
+        TTiffFall f = Fall(Rgb, 8, art, false, false);
+        f.leer = true;
+        const QString pfad = o + QStringLiteral("/alpha%1.tif").arg(art);
+        TiffAlphaSchreiben(pfad, {f});
+        Vergleichen(pfad, Zweite, QSize(FW, FH), [](int, int) { return Zweite; }, true, f.Name());
     }
 }
 

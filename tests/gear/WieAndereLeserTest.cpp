@@ -1,5 +1,5 @@
 // Files that other readers show, on generated variants: a 1-bit PCX in the
-// colours of its header, TIFF samples of every depth, CMYK and CIE L*a*b*,
+// colours of its header, TIFF samples of every depth and sign, CMYK and CIE L*a*b*,
 // and an EPS that never calls showpage. Where ImageMagick's command line
 // reads a file correctly, it is the independent reader compared with.
 #include "gear/Gear.h"
@@ -340,10 +340,13 @@ struct TTiff {
     bool kacheln = false, grossEndian = false;
 };
 
+// A palette's colour i: red rises, blue falls, so every index differs.
+QRgb TiffKarte(int i) { return qRgb(i & 255, 60, 255 - (i & 255)); }
+
 // Writes a TIFF whose samples are wert(x, y, channel), packed at the depth
 // given (bit-packed from the top for depths that are no whole bytes, in the
 // writer's byte order for 16, 24 and 32 bits, which libtiff swaps for a
-// big-endian file). Tiles are 16 x 16.
+// big-endian file). Tiles are 16 x 16; a palette is TiffKarte's.
 QString TiffSchreiben(const QString& pfad, const TTiff& t, const std::function<uint32_t(int, int, int)>& wert)
 {
     const uint32_t breite = t.kacheln ? 16 : t.w;
@@ -360,6 +363,16 @@ QString TiffSchreiben(const QString& pfad, const TTiff& t, const std::function<u
     TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
     if (t.photo == PHOTOMETRIC_SEPARATED)
         TIFFSetField(tif, TIFFTAG_INKSET, INKSET_CMYK);
+    std::vector<uint16_t> karte[3];
+    if (t.photo == PHOTOMETRIC_PALETTE) {
+        for (uint32_t i = 0; i < (1u << t.bits); ++i) {
+            const QRgb c = TiffKarte(int(i));
+            karte[0].push_back(uint16_t(qRed(c) * 257));
+            karte[1].push_back(uint16_t(qGreen(c) * 257));
+            karte[2].push_back(uint16_t(qBlue(c) * 257));
+        }
+        TIFFSetField(tif, TIFFTAG_COLORMAP, karte[0].data(), karte[1].data(), karte[2].data());
+    }
     if (t.kacheln) {
         TIFFSetField(tif, TIFFTAG_TILEWIDTH, 16u);
         TIFFSetField(tif, TIFFTAG_TILELENGTH, 16u);
@@ -571,6 +584,84 @@ TEST(WieAndereLeser, TiffGleitkommaUndUnlesbaresMitDeutscherMeldung)
     }
 }
 
+TEST(WieAndereLeser, TiffMitVorzeichenVonSchwarzBisWeiss)
+{
+    // Signed samples (SampleFormat 2): the smallest value black, the largest
+    // white, as if half the range were added and the samples unsigned.
+    const QString ordner = FrischerOrdner(QStringLiteral("vorzeichen"));
+    const bool magick = Vorhanden(QStringLiteral("convert"));
+    // The ramp smallest, -1, 0, largest, in every channel shifted by one.
+    const auto rampe = [](int bits, int i) {
+        const int64_t halb = int64_t(1) << (bits - 1);
+        const int64_t werte[4] = {-halb, -1, 0, halb - 1};
+        return werte[i & 3];
+    };
+    // Its levels: the top 8 bits, or below 8 bits the level spread over 0..255.
+    const auto soll = [](int bits, int i) {
+        const int stufen[4] = {0, 127, 128, 255}, vierBit[4] = {0, 7 * 17, 8 * 17, 255};
+        return bits == 4 ? vierBit[i & 3] : stufen[i & 3];
+    };
+    for (const uint16_t photo : {uint16_t(PHOTOMETRIC_MINISBLACK), uint16_t(PHOTOMETRIC_MINISWHITE),
+                                 uint16_t(PHOTOMETRIC_RGB)})
+        for (const int bits : {4, 8, 12, 16, 24, 32})
+            for (const bool kacheln : {false, true}) {
+                if (photo == PHOTOMETRIC_MINISWHITE && bits != 16)
+                    continue;
+                SCOPED_TRACE(::testing::Message() << "Photometrie " << photo << ", " << bits << " Bit"
+                                                  << (kacheln ? ", Kacheln" : ""));
+                const TTiff t{.w = 4, .h = 2, .bits = uint16_t(bits), .spp = uint16_t(photo == PHOTOMETRIC_RGB ? 3 : 1),
+                              .photo = photo, .format = SAMPLEFORMAT_INT, .kacheln = kacheln};
+                const QString pfad = TiffSchreiben(
+                    ordner + QStringLiteral("/s%1_%2%3.tif").arg(photo).arg(bits).arg(kacheln ? "k" : ""), t,
+                    [&](int x, int, int c) { return uint32_t(rampe(bits, x + c)); });
+                QString fehler;
+                const QImage b = Laden(pfad, &fehler);
+                ASSERT_FALSE(b.isNull()) << fehler.toStdString();
+                ASSERT_EQ(b.size(), QSize(4, 2));
+                for (int x = 0; x < 4; ++x) {
+                    const auto kanal = [&](int c) {
+                        const int v = soll(bits, x + (photo == PHOTOMETRIC_RGB ? c : 0));
+                        return photo == PHOTOMETRIC_MINISWHITE ? 255 - v : v;
+                    };
+                    EXPECT_EQ(b.pixel(x, 1), qRgb(kanal(0), kanal(1), kanal(2))) << x;
+                }
+                // ImageMagick takes only 16-bit grey (min-is-black) samples as signed.
+                if (magick && bits == 16 && photo == PHOTOMETRIC_MINISBLACK && !kacheln) {
+                    const QImage fremd = MagickLesen(pfad);
+                    ASSERT_EQ(fremd.size(), b.size());
+                    EXPECT_LE(GroessteAbweichung(fremd, b), 1);
+                }
+            }
+
+    // A palette index points into the colour map and has no sign: the map's
+    // entries show as they do for unsigned indices.
+    const TTiff pal{.w = 4, .h = 1, .photo = PHOTOMETRIC_PALETTE, .format = SAMPLEFORMAT_INT};
+    const int indizes[4] = {0x80, 0xff, 0, 0x7f};
+    const QImage p = Laden(
+        TiffSchreiben(ordner + QStringLiteral("/p.tif"), pal, [&](int x, int, int) { return uint32_t(indizes[x]); }));
+    ASSERT_FALSE(p.isNull());
+    for (int x = 0; x < 4; ++x)
+        EXPECT_EQ(p.pixel(x, 0), TiffKarte(indizes[x])) << x;
+
+    // A signed extra sample is alpha from transparent at the smallest value
+    // to opaque at the largest: grey 0 (middle grey) over the background.
+    const TTiff alpha{.w = 3, .h = 1, .spp = 2, .format = SAMPLEFORMAT_INT};
+    const int8_t deckung[3] = {-128, 127, -1};
+    const QString alphaPfad = TiffSchreiben(ordner + QStringLiteral("/a.tif"), alpha, [&](int x, int, int c) {
+        return c == 0 ? 0u : uint32_t(uint8_t(deckung[x]));
+    });
+    TGear g;
+    g.SetHintergrund(qRgb(0, 0, 255));
+    g.LoadImage(alphaPfad);
+    ASSERT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
+    const QImage a = g.Picture().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(a.size(), QSize(3, 1));
+    EXPECT_EQ(a.pixel(0, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(a.pixel(1, 0), qRgb(128, 128, 128));
+    EXPECT_NEAR(qRed(a.pixel(2, 0)), 64, 1);   // half of 128 over half of the blue
+    EXPECT_NEAR(qBlue(a.pixel(2, 0)), 192, 1);
+}
+
 // Lab in the TIFF codes: L 0..100, a and b signed; ICC Lab (photometric 9)
 // stores a and b with an offset of half the range.
 uint32_t LabCode(double wert, int kanal, int bits, bool icc)
@@ -631,6 +722,27 @@ TEST(WieAndereLeser, TiffLabWirdNachSrgbUmgerechnetUndGrauBleibtGrau)
                 EXPECT_EQ(qRed(b.pixel(1, 0)), qGreen(b.pixel(1, 0)));
                 EXPECT_EQ(qGreen(b.pixel(1, 0)), qBlue(b.pixel(1, 0)));
             }
+}
+
+TEST(WieAndereLeser, TiffLabInGleitkommaWirdMitDeutscherMeldungAbgelehnt)
+{
+    // L*a*b* in 16- and 32-bit floating point, L* 100 and a* and b* 0 (white):
+    // refused with the reason, never shown as integer codes.
+    const QString ordner = FrischerOrdner(QStringLiteral("labgleit"));
+    for (const uint16_t photo : {uint16_t(PHOTOMETRIC_CIELAB), uint16_t(PHOTOMETRIC_ICCLAB)})
+        for (const int bits : {16, 32}) {
+            SCOPED_TRACE(::testing::Message() << photo << " " << bits << " Bit");
+            const TTiff t{.w = 2, .h = 1, .bits = uint16_t(bits), .spp = 3, .photo = photo, .format = SAMPLEFORMAT_IEEEFP};
+            const float hundert = 100.0f;
+            uint32_t hundert32;
+            std::memcpy(&hundert32, &hundert, 4);
+            const uint32_t weiss = bits == 16 ? 0x5640u : hundert32;   // 100 as a half and as a float
+            const QString pfad = TiffSchreiben(ordner + QStringLiteral("/l%1_%2.tif").arg(photo).arg(bits), t,
+                                               [&](int, int, int c) { return c == 0 ? weiss : 0u; });
+            QString fehler;
+            EXPECT_TRUE(Laden(pfad, &fehler).isNull());
+            EXPECT_EQ(fehler.toStdString(), "Diese TIFF-Variante wird nicht unterstützt.");
+        }
 }
 
 // ---- EPS ----------------------------------------------------------------------
