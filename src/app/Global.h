@@ -54,6 +54,14 @@ extern bool BildBeschaedigt;
 // The shown file (its current page) had transparent or half-transparent
 // pixels, which now show the background colour; the same lifetime.
 extern bool BildDurchsichtig;
+// How many pages (frames, icon pictures) the shown file holds: set by
+// loading, kept through paging, edits and undo, 0 after pasting and
+// scanning, 1 once the picture was written over that file.
+extern int BildSeitenzahl;
+// The pages of the file pfad that LadeGearBild has just loaded into gear:
+// an icon's directory entries (the toolkit draws only the first), else the
+// control's pages.
+int GeladeneSeiten(const TGear& gear, const QString& pfad);
 // While the shown image stands for a file that could not be loaded: says so,
 // with folge as the second sentence, and returns true; the command that would
 // write it (or act on the file) then refuses.

@@ -55,6 +55,7 @@ static QImage IconAufHintergrund(const QString& pfad, QRgb hintergrund, bool& du
 bool BildLadefehler = false;
 bool BildBeschaedigt = false;
 bool BildDurchsichtig = false;
+int BildSeitenzahl = 0;
 
 bool LadeGearBild(TGear& gear, const QString& pfad, QRgb hintergrund, TExifDaten* metadaten, TLadeAngaben& angaben)
 {
@@ -102,4 +103,11 @@ bool LadeGearBild(TGear& gear, const QString& pfad, QRgb hintergrund, TExifDaten
     if (leser.Lesen(pfad) && leser.KommentarGefunden())
         angaben.kommentar = leser.Kommentar();
     return geladen;
+}
+
+int GeladeneSeiten(const TGear& gear, const QString& pfad)
+{
+    if (QFileInfo(pfad).suffix().toUpper() == QLatin1String("ICO"))
+        return IcoEintraege(pfad);
+    return gear.PageCount();
 }

@@ -351,6 +351,7 @@ void TfrmZelvanoMain::BildAnzeigen()
     BildLadefehler = !geladen;
     BildBeschaedigt = geladen && Gear1->Beschaedigt();
     BildDurchsichtig = geladen && Gear1->Durchsichtig();
+    BildSeitenzahl = geladen ? GeladeneSeiten(*Gear1, pfad) : 0;
 
     // A failed transfer shows the error picture: the previous image must
     // never appear under the new file's name.
@@ -360,6 +361,7 @@ void TfrmZelvanoMain::BildAnzeigen()
         BildFarbtiefe = Gear1->ImageBitsPerPixel();
         BildLadefehler = true;
         BildBeschaedigt = BildDurchsichtig = false;
+        BildSeitenzahl = 0;
     }
     SetzeArbeitsModus(false);
 

@@ -56,6 +56,7 @@ void TfrmZelvanoMain::NeuesBildZeigen(int quelle)
     BildQuelle = quelle;
     BildLadefehler = false;
     BildBeschaedigt = BildDurchsichtig = false;
+    BildSeitenzahl = 0;
     BildListe.clear();
     MenuesSetzen();
 }

@@ -261,6 +261,8 @@ void KonvertLaden(const QString& quelle, const TKonvertVorgaben& v, TGear& gear,
     }
     d.gear = &gear;
     d.beschaedigt = gear.Beschaedigt();
+    d.durchsichtig = gear.Durchsichtig();
+    d.seiten = GeladeneSeiten(gear, quelle);
     const QString endung = info.suffix().toUpper();
     if (endung == QLatin1String("JPG") || endung == QLatin1String("JPEG"))
         d.exif = std::move(metadaten);
@@ -694,11 +696,18 @@ void TfrmKonvertieren::btnKonvertierenClick()
                 }
                 QCoreApplication::processEvents();
 
-                if (QFileInfo::exists(ziel) && !AlleUeberschreiben) {
+                // Over its own source a picture that cannot keep all the file
+                // holds is asked about each time: All answers only the plain
+                // question, and is not offered with the loss.
+                const bool vorhanden = QFileInfo::exists(ziel);
+                const TQuellVerlust quellVerlust{datei.beschaedigt, datei.durchsichtig, datei.seiten};
+                const QString verlust = vorhanden ? VerlustBeimUeberschreiben(ziel, quelle, quellVerlust) : QString();
+                if (vorhanden && (!AlleUeberschreiben || !verlust.isEmpty())) {
                     // The arrow over the question, not the run's hourglass.
                     QApplication::setOverrideCursor(Qt::ArrowCursor);
-                    const int antwort = UeberschreibenFragen(ziel, TMeldungArt::Information,
-                                                             mbJa | mbNein | mbAbbrechen | mbAlle);
+                    const int antwort = UeberschreibenFragen(
+                        ziel, TMeldungArt::Information,
+                        mbJa | mbNein | mbAbbrechen | (verlust.isEmpty() ? mbAlle : 0), verlust);
                     QApplication::restoreOverrideCursor();
                     if (antwort == mbNein)
                         continue;

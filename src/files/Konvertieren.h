@@ -79,6 +79,8 @@ struct TKonvertDatei {
     bool geladen = false;          // the loading step is done
     bool gelesen = false;          // the source could be read; else it is skipped
     bool beschaedigt = false;      // it was damaged and could be read only in part
+    bool durchsichtig = false;     // its transparent parts were laid on the background
+    int seiten = 0;                // its pages (frames, icon pictures)
     TGear* gear = nullptr;         // the control holding the source at its own depth, later the
                                    // picture written; none once a worker is done with the file
     TBitmap bild;                  // 24-bit working bitmap, resized once the target is made

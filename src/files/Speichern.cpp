@@ -404,8 +404,9 @@ void TfrmSpeichern::btnSpeichernClick()
         // never deleted first.
         bool schutzAufgehoben = false;
         mode_t alteRechte = 0;
-        // Over the file it was read from, a picture read only in part or
-        // laid on the background loses what the file holds beyond it.
+        // Over the file it was read from, a picture read only in part, laid
+        // on the background or of one page of several loses what the file
+        // holds beyond it.
         QString verlust;
         if (ziel.exists()) {
             verlust = VerlustBeimUeberschreiben(pfad);
@@ -477,8 +478,11 @@ bool TfrmSpeichern::Schreiben(const QString& schluessel, const QString& ordner, 
     }
 
     BildBearbeitet = false;
-    if (verlustHingenommen)
+    // The file now holds just the picture shown.
+    if (verlustHingenommen) {
         BildBeschaedigt = BildDurchsichtig = false;
+        BildSeitenzahl = 1;
+    }
     MenuesSetzen();
     SpeicherVerzeichnis = MitTrenner(ordner);
 

@@ -63,20 +63,45 @@ static bool DieselbeDatei(const QString& a, const QString& b)
            && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-QString VerlustBeimUeberschreiben(const QString& pfad)
+QString VerlustBeimUeberschreiben(const QString& ziel, const QString& quelle, const TQuellVerlust& verlust)
 {
-    if (BildQuelle != BildQuelleDatei || BildIndex < 0 || BildIndex >= BildListe.size()
-        || !(BildBeschaedigt || BildDurchsichtig) || !DieselbeDatei(pfad, BildListe.at(BildIndex)))
+    constexpr int GeschriebeneSeiten = 1;
+    const bool seitenWeg = verlust.seiten > GeschriebeneSeiten;
+    if (!(verlust.beschaedigt || verlust.durchsichtig || seitenWeg) || !DieselbeDatei(ziel, quelle))
         return {};
     QStringList absaetze;
-    if (BildBeschaedigt)
+    if (verlust.beschaedigt)
         absaetze << QStringLiteral("Das Bild wurde aus dieser Datei nur teilweise gelesen. Seine fehlenden Teile sind "
                                    "mit der Hintergrundfarbe gefüllt. Die Datei wird ersetzt, und mit ihr gehen die "
                                    "nicht gelesenen Daten verloren.");
-    if (BildDurchsichtig)
+    if (verlust.durchsichtig)
         absaetze << QStringLiteral("Die Datei enthält transparente Bereiche. Beim Speichern werden sie mit der "
                                    "Hintergrundfarbe gefüllt; die Transparenz geht verloren.");
+    if (seitenWeg) {
+        // What the pages of the file are called: an animation's frames, an
+        // icon's pictures, else pages.
+        const QString endung = QFileInfo(quelle).suffix().toUpper();
+        QString mehrzahl = QStringLiteral("Seiten"), gezeigt = QStringLiteral("die angezeigte Seite");
+        if (endung == QLatin1String("GIF")) {
+            mehrzahl = QStringLiteral("Einzelbilder");
+            gezeigt = QStringLiteral("das angezeigte Einzelbild");
+        } else if (endung == QLatin1String("ICO")) {
+            mehrzahl = QStringLiteral("Symbolbilder");
+            gezeigt = QStringLiteral("das angezeigte Symbolbild");
+        }
+        absaetze << QStringLiteral("Die Datei enthält %1 %2. Geschrieben wird nur %3; die anderen gehen verloren.")
+                        .arg(verlust.seiten)
+                        .arg(mehrzahl, gezeigt);
+    }
     return absaetze.join(QStringLiteral("\r\r"));
+}
+
+QString VerlustBeimUeberschreiben(const QString& pfad)
+{
+    if (BildQuelle != BildQuelleDatei || BildIndex < 0 || BildIndex >= BildListe.size())
+        return {};
+    return VerlustBeimUeberschreiben(pfad, BildListe.at(BildIndex),
+                                     TQuellVerlust{BildBeschaedigt, BildDurchsichtig, BildSeitenzahl});
 }
 
 int UeberschreibenFragen(const QString& pfad, TMeldungArt art, int knoepfe, const QString& verlust)

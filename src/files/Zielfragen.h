@@ -18,10 +18,21 @@ QString ZielOrdnerAusEingabe(const QString& eingabe, const QString& gezeigt);
 // when the folder is there afterwards.
 bool ZielOrdnerAnlegen(const QString& ordner);
 
-// What writing over pfad loses when it is the file the picture shown was
-// read from: the paragraphs of the overwrite question that say so (read only
-// in part, transparent parts filled), with "\r\r" between them; empty when
-// the file loses nothing that the picture holds.
+// What a file holds beyond the one picture of it that is written: every
+// writer of the format table writes the one page it is given.
+struct TQuellVerlust {
+    bool beschaedigt = false;    // the picture was read from it only in part
+    bool durchsichtig = false;   // its transparent parts were laid on the background
+    int seiten = 0;              // its pages (frames, icon pictures)
+};
+
+// What writing over ziel loses when it is the file quelle, whose picture
+// has the facts verlust: the paragraphs of the overwrite question that say
+// so (read only in part, transparent parts filled, pages beyond the one
+// shown), with "\r\r" between them; empty when ziel is another file or
+// loses nothing that the picture holds.
+QString VerlustBeimUeberschreiben(const QString& ziel, const QString& quelle, const TQuellVerlust& verlust);
+// The same for the picture shown and the file it was read from.
 QString VerlustBeimUeberschreiben(const QString& pfad);
 
 // Asks whether the existing file pfad is to be overwritten, with the buttons

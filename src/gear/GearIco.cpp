@@ -125,3 +125,15 @@ QImage IcoBildLesen(const QString& pfad)
         return {};
     return bild.convertToFormat(QImage::Format_ARGB32);
 }
+
+int IcoEintraege(const QString& pfad)
+{
+    QFile datei(pfad);
+    if (!datei.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray kopf = datei.read(6);
+    const auto* d = reinterpret_cast<const uint8_t*>(kopf.constData());
+    if (kopf.size() < 6 || GearLe16(d) != 0 || (GearLe16(d + 2) != 1 && GearLe16(d + 2) != 2))
+        return 0;
+    return int(std::min<qint64>(GearLe16(d + 4), (datei.size() - 6) / 16));
+}

@@ -14,3 +14,7 @@
 // Every window reads icons here. ARGB32 with the icon's transparency, or a
 // null image when nothing can be read.
 QImage IcoBildLesen(const QString& pfad);
+
+// How many pictures an icon (or cursor) file lists in its directory, counting
+// only the entries whose record lies inside the file; 0 for anything else.
+int IcoEintraege(const QString& pfad);

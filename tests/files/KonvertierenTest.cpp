@@ -8,8 +8,12 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
+#include <QThread>
+#include <QTimer>
+#include <QtTest/QTest>
 #include <QTreeView>
 #include <QTreeWidget>
 #include <cerrno>
@@ -27,6 +31,9 @@
 #include "pixelops/Bitmap_Schaerfen.h"
 #include "pixelops/Bitmap_Skalieren.h"
 #include "Testnaht.h"
+#include "VerlustMuster.h"
+#include "../app/KameraJpeg.h"
+#include "../gear/GifMuster.h"
 
 namespace {
 
@@ -34,6 +41,8 @@ const QString PngZeile = QStringLiteral("PNG Ping         ");
 const QString JpgZeile = QStringLiteral("JPG JPEG-Bitmap  ");
 const QString BmpZeile = QStringLiteral("BMP Ungepackt    ");
 const QString G3Zeile = QStringLiteral("G3  CCITT G3     ");
+const QString TifZeile = QStringLiteral("TIF LZW gepackt  ");
+const QString GifZeile = QStringLiteral("GIF Gepackt      ");
 
 QString Ausfuehren(const QString& programm, const QStringList& argumente)
 {
@@ -313,6 +322,149 @@ TEST_F(KonvertierenTest, Ueberschreiben_AbbrechenSchreibtNichtsUndSchliesst)
     EXPECT_EQ(DateiBytes(Ziel(QStringLiteral("y1.png"))), QByteArray("alt"));
     EXPECT_FALSE(QFileInfo::exists(Ziel(QStringLiteral("y2.png"))));
     EXPECT_EQ(fenster->result(), QDialog::Accepted);
+}
+
+// ---- Over the source itself --------------------------------------------------
+
+namespace {
+
+// Records every box with its kind and buttons and answers them in turn
+// (then with OK).
+class TFragen {
+public:
+    explicit TFragen(QList<int> antworten) : m_antworten(std::move(antworten))
+    {
+        SetzeMeldungHaken([this](const QString& text, TMeldungArt art, int k) {
+            texte << text;
+            arten << art;
+            knoepfe << k;
+            return m_antworten.isEmpty() ? int(mbOk) : m_antworten.takeFirst();
+        });
+    }
+    ~TFragen() { SetzeMeldungHaken({}); }
+    QStringList texte;
+    QList<TMeldungArt> arten;
+    QList<int> knoepfe;
+
+private:
+    QList<int> m_antworten;
+};
+
+} // namespace
+
+// A source read only in part is asked about before its own file is
+// replaced, each time, also after All, which answers only the plain
+// question; No leaves the source as it was.
+TEST_F(KonvertierenTest, OrdnerBeibehalten_TeilweiseGeleseneQuelleWirdAuchNachAlleGefragt)
+{
+    const QByteArray kamera = KameraJpeg(quellen, 320, 240);
+    const qsizetype anfang = JpegScanAnfang(kamera), ende = kamera.lastIndexOf("\xFF\xD9");
+    ASSERT_GT(ende, anfang);
+    const QByteArray halb = kamera.left(anfang + (ende - anfang) * 3 / 4);
+    const QString a = quellen + QStringLiteral("/a_ganz.jpg"), b = quellen + QStringLiteral("/b_halb.jpg"),
+                  c = quellen + QStringLiteral("/c_halb.jpg");
+    DateiSchreiben(a, kamera);
+    DateiSchreiben(b, halb);
+    DateiSchreiben(c, halb);
+    ASSERT_TRUE(DateiZeitSetzen(b, QDateTime(QDate(2020, 2, 3), QTime(4, 5, 6))));
+    const QDateTime zeitB = QFileInfo(b).lastModified();
+    KonvertierenTyp = JpgZeile;
+    fenster->show();
+    fenster->cbOrdnerBeibehalten->setChecked(true);
+    fenster->cbOrdnerBeibehaltenClick();
+    TFragen fragen({mbAlle, mbNein, mbJa});
+    Konvertieren({a, b, c}, JpgZeile);
+    ASSERT_EQ(fragen.texte.size(), 4) << fragen.texte.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(fragen.texte[0], SchlichteFrage(a));
+    EXPECT_EQ(fragen.knoepfe[0], mbJa | mbNein | mbAbbrechen | mbAlle);
+    for (int i : {1, 2}) {
+        EXPECT_EQ(fragen.texte[i], VerlustFrage(i == 1 ? b : c, TeilweiseHinweis));
+        EXPECT_EQ(fragen.arten[i], TMeldungArt::Warnung);
+        // All would say yes to every loss still to come.
+        EXPECT_EQ(fragen.knoepfe[i], mbJa | mbNein | mbAbbrechen);
+    }
+    EXPECT_EQ(DateiBytes(b), halb);
+    EXPECT_EQ(QFileInfo(b).lastModified(), zeitB);
+    EXPECT_GT(DateiBytes(c).size(), halb.size());
+    EXPECT_EQ(Identify(c), QStringLiteral("JPEG 320x240"));
+}
+
+// Into the source's own folder the same; Enter gives No.
+TEST_F(KonvertierenTest, Quellordner_VerlustfrageHatNeinAlsVorgabe)
+{
+    const QByteArray kamera = KameraJpeg(quellen, 320, 240);
+    const qsizetype anfang = JpegScanAnfang(kamera), ende = kamera.lastIndexOf("\xFF\xD9");
+    const QByteArray halb = kamera.left(anfang + (ende - anfang) / 2);
+    const QString pfad = quellen + QStringLiteral("/halb.jpg");
+    DateiSchreiben(pfad, halb);
+    const QDateTime zeit = QFileInfo(pfad).lastModified();
+    QString titel, vorgabe, text;
+    QStringList knoepfe;
+    // The user only presses Enter, at the question and at any box after it.
+    const int ebene = QThread::currentThread()->loopLevel();
+    QTimer enter;
+    QObject::connect(&enter, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible() || QThread::currentThread()->loopLevel() <= ebene)
+            return;
+        if (titel.isEmpty()) {
+            titel = box->windowTitle();
+            text = box->text();
+            vorgabe = box->defaultButton() ? box->defaultButton()->text() : QString();
+            for (QAbstractButton* k : box->buttons())
+                knoepfe << k->text();
+        }
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    enter.start(10);
+    Konvertieren({pfad}, JpgZeile, quellen);
+    enter.stop();
+    EXPECT_EQ(titel, QStringLiteral("Warnung"));
+    EXPECT_TRUE(text.contains(QStringLiteral("nur teilweise gelesen"))) << text.toStdString();
+    EXPECT_EQ(vorgabe, QStringLiteral("&Nein"));
+    EXPECT_EQ(knoepfe.size(), 3);
+    EXPECT_EQ(DateiBytes(pfad), halb);
+    EXPECT_EQ(QFileInfo(pfad).lastModified(), zeit);
+}
+
+// Pages and frames beyond the first, and transparency, are lost over the
+// source too: the question says which; Yes writes the one page.
+TEST_F(KonvertierenTest, Quellordner_SeitenUndTransparenzDerQuelleWerdenGenannt)
+{
+    const QString tif = quellen + QStringLiteral("/seiten.tif");
+    ASSERT_TRUE(MehrseitenTiff(tif, {qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200)}));
+    std::vector<TGifTeil> teile;
+    for (uint8_t i = 0; i < 4; ++i) {
+        teile.push_back(Flaeche(0, 0, 8, 8, i));
+        teile.back().verzoegerung = 10;
+    }
+    const QString gif = quellen + QStringLiteral("/film.gif");
+    DateiSchreiben(gif, Gif(8, 8, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)}, teile));
+    QImage durchsichtig(20, 10, QImage::Format_ARGB32);
+    durchsichtig.fill(qRgba(0, 0, 255, 0));
+    const QString png = quellen + QStringLiteral("/durch.png");
+    ASSERT_TRUE(durchsichtig.save(png, "PNG"));
+    const struct {
+        QString pfad, zeile, hinweis;
+    } faelle[] = {
+        {tif, TifZeile, SeitenHinweis(3)},
+        {gif, GifZeile, EinzelbilderHinweis(4)},
+        {png, PngZeile, TransparentHinweis},
+    };
+    for (const auto& fall : faelle) {
+        const QByteArray vorher = DateiBytes(fall.pfad);
+        {
+            TFragen fragen({mbNein});
+            Konvertieren({fall.pfad}, fall.zeile, quellen);
+            EXPECT_EQ(fragen.texte.join(QLatin1Char('|')).toStdString(),
+                      VerlustFrage(fall.pfad, fall.hinweis).toStdString());
+        }
+        EXPECT_EQ(DateiBytes(fall.pfad), vorher) << fall.pfad.toStdString();
+        TFragen fragen({mbJa});
+        Konvertieren({fall.pfad}, fall.zeile, quellen);
+        EXPECT_EQ(fragen.texte.size(), 1);
+        EXPECT_EQ(SeitenLautIdentify(fall.pfad), 1) << fall.pfad.toStdString();
+    }
 }
 
 // ---- EXIF, comment and date ----------------------------------------------

@@ -31,6 +31,8 @@
 #include "files/Speichern.h"
 #include "Testnaht.h"
 #include "../app/KameraJpeg.h"
+#include "VerlustMuster.h"
+#include "../gear/GifMuster.h"
 
 namespace {
 
@@ -758,19 +760,6 @@ TEST_F(SpeichernTest, Befehl_GespeichertVergisstVerworfeneRueckgaengigSchritte)
 
 namespace {
 
-const QString TeilweiseHinweis = QStringLiteral(
-    "Das Bild wurde aus dieser Datei nur teilweise gelesen. Seine fehlenden Teile sind mit der "
-    "Hintergrundfarbe gefüllt. Die Datei wird ersetzt, und mit ihr gehen die nicht gelesenen Daten verloren.");
-const QString TransparentHinweis = QStringLiteral(
-    "Die Datei enthält transparente Bereiche. Beim Speichern werden sie mit der Hintergrundfarbe gefüllt; "
-    "die Transparenz geht verloren.");
-
-QString VerlustFrage(const QString& pfad, const QString& hinweis)
-{
-    return QStringLiteral("Eine Datei mit dem Namen ") + pfad + QStringLiteral("\nist bereits vorhanden.\n\n") + hinweis
-           + QStringLiteral("\n\nSoll die Datei überschrieben werden?\n\n");
-}
-
 // Transparent at the left, half transparent in the middle, opaque red at the right.
 QImage DurchsichtigesBild()
 {
@@ -884,6 +873,95 @@ TEST_F(SpeichernTest, Ueberschreiben_VerlustfrageHatNeinAlsVorgabe)
     EXPECT_EQ(titel, QStringLiteral("Warnung"));
     EXPECT_EQ(vorgabe, QStringLiteral("&Nein"));
     EXPECT_EQ(DateiBytes(pfad), vorher);
+}
+
+// The pages of a file beyond the one shown are lost when it is written over
+// (also after an edit and its undo): the question says how many it holds,
+// No leaves it, Yes writes the page shown alone; another name asks nothing new.
+TEST_F(SpeichernTest, Ueberschreiben_MehrseitigesTiffFragtNeinLaesstJaSchreibtDieGezeigteSeite)
+{
+    const QString pfad = ordner + QStringLiteral("/seiten.tif"), kopie = ordner + QStringLiteral("/kopie.tif");
+    ASSERT_TRUE(MehrseitenTiff(pfad, {qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200)}));
+    const QByteArray vorher = DateiBytes(pfad);
+    const QDateTime zeit = QFileInfo(pfad).lastModified();
+    BildZeigen(pfad);
+    f->mAnsSeiteVorExecute();
+    const int altMaxRueck = MaxRueck;
+    MaxRueck = 10;
+    f->mBeaHorizontalExecute();
+    f->mBeaRueckgaengigExecute();
+    MaxRueck = altMaxRueck;
+    const QString tif = QStringLiteral("TIF LZW gepackt  ");
+    {
+        TMeldungsProtokoll nein(mbNein);
+        Speichern(tif, QStringLiteral("seiten.tif"));
+        ASSERT_EQ(nein.eintraege.size(), 1);
+        EXPECT_EQ(nein.eintraege[0].text, VerlustFrage(pfad, SeitenHinweis(3)));
+        EXPECT_EQ(nein.eintraege[0].art, TMeldungArt::Warnung);
+    }
+    EXPECT_EQ(DateiBytes(pfad), vorher);
+    EXPECT_EQ(QFileInfo(pfad).lastModified(), zeit);
+    EXPECT_EQ(SeitenLautIdentify(pfad), 3);
+    DateiSchreiben(kopie, "alt");
+    for (const int antwort : {mbJa, mbJa}) {
+        TMeldungsProtokoll protokoll(antwort);
+        Speichern(tif, QStringLiteral("kopie.tif"));
+        ASSERT_EQ(protokoll.eintraege.size(), 1);
+        EXPECT_EQ(protokoll.eintraege[0].text, SchlichteFrage(kopie));
+    }
+    {
+        TMeldungsProtokoll ja(mbJa);
+        Speichern(tif, QStringLiteral("seiten.tif"));
+        ASSERT_EQ(ja.eintraege.size(), 1);
+        EXPECT_EQ(ja.eintraege[0].text, VerlustFrage(pfad, SeitenHinweis(3)));
+    }
+    EXPECT_EQ(SeitenLautIdentify(pfad), 1);
+    TGear leser;
+    leser.LoadImage(pfad);
+    EXPECT_EQ(leser.Picture().pixel(3, 3), qRgb(0, 200, 0));
+    // The file now holds only the page shown.
+    TMeldungsProtokoll ja(mbJa);
+    Speichern(tif, QStringLiteral("seiten.tif"));
+    ASSERT_EQ(ja.eintraege.size(), 1);
+    EXPECT_EQ(ja.eintraege[0].text, SchlichteFrage(pfad));
+}
+
+// An animation's frames and an icon's pictures are named as such; an icon,
+// which no row writes, is reached through a link.
+TEST_F(SpeichernTest, Ueberschreiben_AnimationUndIconNennenIhreEinzelbilder)
+{
+    std::vector<TGifTeil> teile;
+    for (uint8_t i = 0; i < 4; ++i) {
+        teile.push_back(Flaeche(0, 0, 8, 8, i));
+        teile.back().verzoegerung = 10;
+    }
+    const QString gif = ordner + QStringLiteral("/film.gif");
+    DateiSchreiben(gif, Gif(8, 8, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)}, teile));
+    const QString ico = ordner + QStringLiteral("/symbol.ico"), verweis = ordner + QStringLiteral("/symbol.png");
+    DateiSchreiben(ico, IconMitEintraegen({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}));
+    ASSERT_TRUE(QFile::link(ico, verweis));
+    const struct {
+        QString quelle, ziel, zeile, hinweis;
+        int seiten;
+    } faelle[] = {
+        {gif, gif, QStringLiteral("GIF Gepackt      "), EinzelbilderHinweis(4), 4},
+        {ico, verweis, PngZeile, SymbolbilderHinweis(3), 3},
+    };
+    for (const auto& fall : faelle) {
+        const QByteArray vorher = DateiBytes(fall.quelle);
+        ASSERT_EQ(SeitenLautIdentify(fall.quelle), fall.seiten);
+        BildZeigen(fall.quelle);
+        for (const int antwort : {mbNein, mbJa}) {
+            TMeldungsProtokoll protokoll(antwort);
+            Speichern(fall.zeile, QFileInfo(fall.ziel).fileName());
+            ASSERT_EQ(protokoll.eintraege.size(), 1);
+            EXPECT_EQ(protokoll.eintraege[0].text.toStdString(), VerlustFrage(fall.ziel, fall.hinweis).toStdString());
+            if (antwort == mbNein) {
+                EXPECT_EQ(DateiBytes(fall.quelle), vorher);
+            }
+        }
+        EXPECT_EQ(SeitenLautIdentify(fall.quelle), 1);
+    }
 }
 
 } // namespace

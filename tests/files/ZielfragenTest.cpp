@@ -93,3 +93,28 @@ TEST(Zielfragen, Verlust_NurBeiDerQuelleUndBeideHinweiseInEinerFrage)
     BildIndex = alterIndex;
     BildQuelle = alteQuelle;
 }
+
+// Every writer writes one page: a second page is already lost, and what
+// the pages are called follows the kind of file; another file loses nothing.
+TEST(Zielfragen, Verlust_JedeSeiteUeberDerErstenGehtVerloren)
+{
+    const QString basis = FrischerOrdner(QStringLiteral("verlust-seiten"));
+    const QString tif = basis + QStringLiteral("/a.tif"), gif = basis + QStringLiteral("/b.GIF"),
+                  ico = basis + QStringLiteral("/c.ico");
+    for (const QString& pfad : {tif, gif, ico})
+        DateiSchreiben(pfad, "x");
+    EXPECT_TRUE(VerlustBeimUeberschreiben(tif, tif, {false, false, 1}).isEmpty());
+    EXPECT_TRUE(VerlustBeimUeberschreiben(gif, tif, {true, true, 3}).isEmpty());
+    EXPECT_EQ(VerlustBeimUeberschreiben(tif, tif, {false, false, 2}),
+              QStringLiteral("Die Datei enthält 2 Seiten. Geschrieben wird nur die angezeigte Seite; die anderen "
+                             "gehen verloren."));
+    EXPECT_TRUE(VerlustBeimUeberschreiben(gif, gif, {false, false, 5})
+                    .startsWith(QStringLiteral("Die Datei enthält 5 Einzelbilder. Geschrieben wird nur das "
+                                               "angezeigte Einzelbild;")));
+    const QString alles = VerlustBeimUeberschreiben(ico, ico, {true, true, 7});
+    const QStringList absaetze = alles.split(QStringLiteral("\r\r"));
+    ASSERT_EQ(absaetze.size(), 3) << alles.toStdString();
+    EXPECT_TRUE(absaetze[0].contains(QStringLiteral("nur teilweise gelesen")));
+    EXPECT_TRUE(absaetze[1].contains(QStringLiteral("transparente Bereiche")));
+    EXPECT_TRUE(absaetze[2].startsWith(QStringLiteral("Die Datei enthält 7 Symbolbilder.")));
+}
