@@ -138,6 +138,12 @@ void TempSperreFreigeben();
 // ---- Shared helpers (Global.cpp; busy mode and icon lists:
 // GlobalHauptfenster.cpp) -------------------------------------------------
 constexpr int CSIDL_PERSONAL = 5;
+// Right after the application object is made (by the program, its tests,
+// benchmarks and fuzz targets): the toolkit has taken the C library's
+// locale from the environment, and the libraries that write and parse
+// numbers through it (ImageMagick drawing a metafile) need the decimal
+// point back. Numbers the user reads come from QLocale, which this leaves.
+void CZahlenformatSetzen();
 QString SpezialOrdnerPfad(int csidl);
 QString TempPfad();
 bool DateinameGueltig(const QString& text);

@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
+#include <clocale>
+#include <cstring>
 #include "Einstellungen.h"
 #include "ExifDaten.h"
 #include "gear/Gear.h"
@@ -65,6 +67,47 @@ QByteArray Chunk(const QByteArray& typ, const QByteArray& inhalt)
     for (int i = 0; i < 4; ++i)
         b.append(char((n >> (8 * i)) & 0xFF));
     return b + inhalt;
+}
+
+// A placeable Windows metafile of 83 x 83 points at 72 per inch: a red
+// solid brush, a black pen three units wide, and an ellipse filling the
+// picture but for a margin of 5.
+QByteArray WmfKreis()
+{
+    QByteArray satz;
+    auto satzAnhaengen = [&satz](uint32_t funktion, std::initializer_list<uint32_t> woerter) {
+        GearLe32Anhaengen(satz, uint32_t(3 + woerter.size()));
+        GearLe16Anhaengen(satz, funktion);
+        for (const uint32_t w : woerter)
+            GearLe16Anhaengen(satz, w);
+    };
+    satzAnhaengen(0x020B, {0, 0});                     // window origin (y, x)
+    satzAnhaengen(0x020C, {83, 83});                   // window extent (y, x)
+    satzAnhaengen(0x02FC, {0, 0x00FF, 0x0000, 0});     // solid brush, colour 0x000000FF: red
+    satzAnhaengen(0x012D, {0});                        // select it
+    satzAnhaengen(0x02FA, {0, 3, 0, 0x0000, 0x0000});  // solid pen, width 3, black
+    satzAnhaengen(0x012D, {1});
+    satzAnhaengen(0x0418, {78, 78, 5, 5});             // ellipse: bottom, right, top, left
+    satzAnhaengen(0x0000, {});                         // end of file
+
+    QByteArray d;
+    GearLe32Anhaengen(d, 0x9AC6CDD7u);                 // placeable header
+    for (const uint32_t w : {0u, 0u, 0u, 83u, 83u, 72u})   // handle, bounds, units per inch
+        GearLe16Anhaengen(d, w);
+    GearLe32Anhaengen(d, 0);
+    uint32_t summe = 0;
+    for (int i = 0; i < d.size(); i += 2)
+        summe ^= GearLe16(reinterpret_cast<const uint8_t*>(d.constData()) + i);
+    GearLe16Anhaengen(d, summe);
+    // Metafile header: in memory, 9 words, version 3; size in words, two
+    // objects, the longest record (the pen) 8 words.
+    for (const uint32_t w : {1u, 9u, 0x0300u})
+        GearLe16Anhaengen(d, w);
+    GearLe32Anhaengen(d, uint32_t(9 + satz.size() / 2));
+    GearLe16Anhaengen(d, 2);
+    GearLe32Anhaengen(d, 8);
+    GearLe16Anhaengen(d, 0);
+    return d + satz;
 }
 
 class LadewegTest : public ::testing::Test {
@@ -379,4 +422,25 @@ TEST_F(LadewegTest, Speicher_ZuGrossesBildZeigtFehlerbildUndSagtWarum)
         EXPECT_EQ(f->OriginalBild.Bild(), FehlerBild()) << format;
         EXPECT_TRUE(faenger.texte.isEmpty()) << format;
     }
+}
+
+TEST_F(LadewegTest, Wmf_ZeigtSeineZeichnungUnterDeutschemGebietsschema)
+{
+    // The test program starts as the program does, under a German locale.
+    const char* zeit = std::setlocale(LC_TIME, nullptr);
+    ASSERT_TRUE(zeit && std::strncmp(zeit, "de_DE", 5) == 0) << (zeit ? zeit : "-");
+    TMeldungsFaenger faenger;
+    Anzeigen(Datei(QStringLiteral("kreis.wmf"), WmfKreis()));
+
+    const QImage bild = f->OriginalBild.Bild().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(bild.size(), QSize(83, 83));
+    EXPECT_EQ(bild.pixel(41, 41), qRgb(255, 0, 0));
+    EXPECT_EQ(bild.pixel(0, 0), qRgb(255, 255, 255));
+    // The outline: black on the middle row between the white corner and the red.
+    int schwarz = 0;
+    for (int x = 0; x < 41; ++x)
+        if (qRed(bild.pixel(x, 41)) < 40 && qGreen(bild.pixel(x, 41)) < 40 && qBlue(bild.pixel(x, 41)) < 40)
+            ++schwarz;
+    EXPECT_GE(schwarz, 1);
+    EXPECT_TRUE(faenger.texte.isEmpty()) << faenger.texte.join(QLatin1Char('/')).toStdString();
 }
