@@ -11,6 +11,12 @@ QString MusterPfad(const QString& name);
 QString FrischerOrdner(const QString& name);
 QByteArray DateiBytes(const QString& pfad);
 void DateiSchreiben(const QString& pfad, const QByteArray& daten);
+// For what a process takes from its environment only at start: runs the
+// test ("Suite.Name") again in a child process of this test program with
+// the variable set to wert, and checks that it passed there. False in that
+// child, where the test then does its work; true in the parent, which is
+// done.
+bool ImKindLaufen(const char* test, const char* variable, const QString& wert);
 // A folder tree's rows arrive in the background: true once the model holds
 // at least zeilen rows below ordner, with the events that follow handled too.
 bool OrdnerGeladenAbwarten(class QFileSystemModel* modell, const QString& ordner, int zeilen);

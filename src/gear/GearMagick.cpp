@@ -619,7 +619,8 @@ void MagickEinrichten(const char* programm, const QString& tempOrdner)
         // pictures would not open at all. A policy of our own, found first,
         // lifts only that cap: every block still comes through the hooks
         // above and is held to the budget of its read. The system's rules
-        // for coders, sizes and area stay in force.
+        // for coders, sizes and area stay in force, and so do those of the
+        // user's own folders in MAGICK_CONFIGURE_PATH, read after ours.
         QTemporaryDir ordner;
         const QByteArray vorher = qgetenv("MAGICK_CONFIGURE_PATH");
         QFile datei(ordner.filePath(QStringLiteral("policy.xml")));
@@ -628,7 +629,10 @@ void MagickEinrichten(const char* programm, const QString& tempOrdner)
             datei.write(QStringLiteral("<policymap>\n  <policy domain=\"resource\" name=\"memory\" value=\"%1\"/>\n</policymap>\n")
                             .arg(speicher).toUtf8());
             datei.close();
-            qputenv("MAGICK_CONFIGURE_PATH", QFile::encodeName(ordner.path()));
+            QByteArray pfad = QFile::encodeName(ordner.path());
+            if (!vorher.isEmpty())
+                pfad += ':' + vorher;
+            qputenv("MAGICK_CONFIGURE_PATH", pfad);
         }
         Magick::InitializeMagick(programm);
         if (vorher.isNull())
