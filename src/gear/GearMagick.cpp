@@ -568,7 +568,9 @@ bool PixelSpeicherReicht(const MagickCore::ImageInfo* vorlage, const QByteArray&
     return GearSpeicherNehmen(bytes, fehler);
 }
 
-// The program's private temporary folder, set once before any thread reads.
+// The program's private temporary folder. The program sets it again once
+// it has chosen its folder; reads on other threads may be under way then.
+std::mutex tempOrdnerSperre;
 QString magickTempOrdner;
 
 // ImageMagick puts temporary files (the bytes for a coder that reads no
@@ -577,12 +579,17 @@ QString magickTempOrdner;
 // nothing goes through the library then.
 bool MagickTempOrdnerBereit(QString& fehler)
 {
-    const QString grund = magickTempOrdner.isEmpty() ? QStringLiteral("Er ist nicht festgelegt.")
-                                                     : GearPrivatenOrdnerAnlegen(magickTempOrdner);
+    QString ordner;
+    {
+        const std::lock_guard<std::mutex> sperre(tempOrdnerSperre);
+        ordner = magickTempOrdner;
+    }
+    const QString grund = ordner.isEmpty() ? QStringLiteral("Er ist nicht festgelegt.")
+                                           : GearPrivatenOrdnerAnlegen(ordner);
     if (grund.isEmpty())
         return true;
     fehler = QStringLiteral("Der Ordner für temporäre Dateien „%1“ kann nicht sicher verwendet werden. %2")
-                 .arg(magickTempOrdner, grund);
+                 .arg(ordner, grund);
     return false;
 }
 
@@ -644,9 +651,16 @@ void MagickEinrichten(const char* programm, const QString& tempOrdner)
     // fails as a memory error, where it wrote gigabytes for seconds (and
     // left them when the process was ended).
     SetMagickResourceLimit(DiskResource, 0);
-    magickTempOrdner = tempOrdner;
+    MagickTempOrdnerSetzen(tempOrdner);
+}
+
+void MagickTempOrdnerSetzen(const QString& ordner)
+{
+    using namespace MagickCore;
+    const std::lock_guard<std::mutex> sperre(tempOrdnerSperre);
+    magickTempOrdner = ordner;
     ExceptionInfo* exc = AcquireExceptionInfo();
-    SetImageRegistry(StringRegistryType, "temporary-path", QFile::encodeName(tempOrdner).constData(), exc);
+    SetImageRegistry(StringRegistryType, "temporary-path", QFile::encodeName(ordner).constData(), exc);
     DestroyExceptionInfo(exc);
 }
 
