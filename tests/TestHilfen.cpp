@@ -45,15 +45,21 @@ void DateiSchreiben(const QString& pfad, const QByteArray& daten)
         f.write(daten);
 }
 
+static const char* const kindKennung = "ZELVANO_TEST_IM_KIND";
+
+bool ImTestKind()
+{
+    return qEnvironmentVariableIsSet(kindKennung);
+}
+
 bool ImKindLaufen(const char* test, const char* variable, const QString& wert)
 {
-    static const char* const kennung = "ZELVANO_TEST_IM_KIND";
-    if (qgetenv(kennung) == test)
+    if (qgetenv(kindKennung) == test)
         return false;
     QProcess kind;
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     umgebung.insert(QString::fromLatin1(variable), wert);
-    umgebung.insert(QString::fromLatin1(kennung), QString::fromLatin1(test));
+    umgebung.insert(QString::fromLatin1(kindKennung), QString::fromLatin1(test));
     kind.setProcessEnvironment(umgebung);
     kind.setProcessChannelMode(QProcess::MergedChannels);
     kind.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});

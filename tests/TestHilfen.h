@@ -17,6 +17,8 @@ void DateiSchreiben(const QString& pfad, const QByteArray& daten);
 // child, where the test then does its work; true in the parent, which is
 // done.
 bool ImKindLaufen(const char* test, const char* variable, const QString& wert);
+// True in a child that ImKindLaufen started.
+bool ImTestKind();
 // A folder tree's rows arrive in the background: true once the model holds
 // at least zeilen rows below ordner, with the events that follow handled too.
 bool OrdnerGeladenAbwarten(class QFileSystemModel* modell, const QString& ordner, int zeilen);

@@ -683,7 +683,7 @@ TEST(KaputteDateien, RichtlinieDesBenutzersGiltNebenDerEigenen)
     // A user's policy in the folder MAGICK_CONFIGURE_PATH names forbids the
     // PCX coder. The library reads its policies once, when it starts: the
     // program runs again with the variable set.
-    if (!qEnvironmentVariableIsSet("ZELVANO_TEST_IM_KIND")) {
+    if (!ImTestKind()) {
         const QString ordner = FrischerOrdner(QStringLiteral("richtlinie"));
         DateiSchreiben(ordner + QStringLiteral("/policy.xml"),
                        "<policymap>\n  <policy domain=\"coder\" rights=\"none\" pattern=\"PCX\"/>\n</policymap>\n");
@@ -712,9 +712,9 @@ TEST(KaputteDateien, RichtlinieDesBenutzersGiltNebenDerEigenen)
     const QString ordner = qEnvironmentVariable("MAGICK_CONFIGURE_PATH");
     ASSERT_TRUE(QFileInfo::exists(ordner + QStringLiteral("/policy.xml"))) << ordner.toStdString();
     TGear g;
-    g.LoadImage(ordner + QStringLiteral("/bunt.pcx"));
-    EXPECT_GT(g.ErrCount(), 0);
+    EXPECT_FALSE(LadeGearBild(g, ordner + QStringLiteral("/bunt.pcx")));
     EXPECT_EQ(g.LetzterFehler(), QStringLiteral("Diese PCX-Variante wird nicht unterstützt."));
+    EXPECT_EQ(g.Picture().convertToFormat(QImage::Format_RGB32), FehlerBild().convertToFormat(QImage::Format_RGB32));
     // The program's own policy is read as well: a picture beyond the
     // system's cap on the library's memory still opens.
     const QString sgi = FrischerOrdner(QStringLiteral("grossessgi")) + QStringLiteral("/gross.sgi");
