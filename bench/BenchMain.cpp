@@ -21,6 +21,7 @@ int main(int argc, char** argv)
     setenv("XDG_CONFIG_HOME", (temp.path() + QStringLiteral("/config")).toLocal8Bit().constData(), 1);
     MagickEinrichten(argv[0], TempOrdnerPfad());
     QApplication app(argc, argv);
+    CZahlenformatSetzen();
     SetzeMeldungHaken([](const QString& text, TMeldungArt, int) {
         std::fprintf(stderr, "Meldung: %s\n", text.toLocal8Bit().constData());
         return int(mbOk);

@@ -38,6 +38,7 @@ void FuzzStarten()
     MagickEinrichten(name, TempOrdnerPfad());
     qInstallMessageHandler(Leise);
     app = new QApplication(argc, argv);
+    CZahlenformatSetzen();
     // A message box would wait for a user: answer every one at once.
     SetzeMeldungHaken([](const QString&, TMeldungArt, int) { return mbOk; });
     ordner = std::make_unique<QTemporaryDir>();

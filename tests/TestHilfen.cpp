@@ -2,8 +2,10 @@
 #include "Einstellungen.h"
 #include "ZelvanoMain.h"
 #include "Testnaht.h"
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QUuid>
 #include <QElapsedTimer>
 #include <QFileSystemModel>
@@ -11,6 +13,7 @@
 #include <QDialog>
 #include <QTimer>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -61,6 +64,33 @@ QByteArray PngMitRiesigemBlock(const char* typ)
     d.append(typ, 4);
     d.append("Comment\0abcdefgh", 16);
     return d;
+}
+
+static const char* const kindKennung = "ZELVANO_TEST_IM_KIND";
+
+bool ImTestKind()
+{
+    return qEnvironmentVariableIsSet(kindKennung);
+}
+
+bool ImKindLaufen(const char* test, const char* variable, const QString& wert)
+{
+    if (qgetenv(kindKennung) == test)
+        return false;
+    QProcess kind;
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QString::fromLatin1(variable), wert);
+    umgebung.insert(QString::fromLatin1(kindKennung), QString::fromLatin1(test));
+    kind.setProcessEnvironment(umgebung);
+    kind.setProcessChannelMode(QProcess::MergedChannels);
+    kind.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
+    const bool fertig = kind.waitForFinished(120000);
+    const QByteArray ausgabe = kind.readAll();
+    EXPECT_TRUE(fertig);
+    EXPECT_EQ(kind.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(kind.exitCode(), 0) << ausgabe.toStdString();
+    EXPECT_TRUE(ausgabe.contains("[  PASSED  ] 1 test")) << ausgabe.toStdString();
+    return true;
 }
 
 TMeldungsFaenger::TMeldungsFaenger(int antwort_) : antwort(antwort_)

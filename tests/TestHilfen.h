@@ -15,6 +15,14 @@ void DateiSchreiben(const QString& pfad, const QByteArray& daten);
 // PNG, then a block of this type (four letters) that declares 0x3FFFFFFF
 // bytes and holds 16.
 QByteArray PngMitRiesigemBlock(const char* typ);
+// For what a process takes from its environment only at start: runs the
+// test ("Suite.Name") again in a child process of this test program with
+// the variable set to wert, and checks that it passed there. False in that
+// child, where the test then does its work; true in the parent, which is
+// done.
+bool ImKindLaufen(const char* test, const char* variable, const QString& wert);
+// True in a child that ImKindLaufen started.
+bool ImTestKind();
 // A folder tree's rows arrive in the background: true once the model holds
 // at least zeilen rows below ordner, with the events that follow handled too.
 bool OrdnerGeladenAbwarten(class QFileSystemModel* modell, const QString& ordner, int zeilen);

@@ -62,6 +62,7 @@ int main(int argc, char** argv)
 {
     MagickEinrichten(argv[0], TempOrdnerPfad());
     QApplication anwendung(argc, argv);
+    CZahlenformatSetzen();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
 
     QStringList argumente = QCoreApplication::arguments();

@@ -28,6 +28,7 @@ int main(int argc, char** argv)
     QStandardPaths::setTestModeEnabled(false);
     MagickEinrichten(argv[0], TempOrdnerPfad());
     QApplication app(argc, argv);
+    CZahlenformatSetzen();
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     ::testing::InitGoogleTest(&argc, argv);
     const int ergebnis = RUN_ALL_TESTS();

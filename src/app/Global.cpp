@@ -17,8 +17,14 @@
 #include <QTimer>
 #include <algorithm>
 #include <climits>
+#include <clocale>
 #include <utility>
 #include "Version.h"
+
+void CZahlenformatSetzen()
+{
+    std::setlocale(LC_NUMERIC, "C");
+}
 
 QString SpezialOrdnerPfad(int csidl)
 {

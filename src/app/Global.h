@@ -121,16 +121,20 @@ QString TempEigenerName(const QString& name);
 // The user's own temporary folder: "<TempPfad>Zelvano-<uid>/".
 QString TempOrdnerPfad();
 // Creates TempVerzeichnis (mode 0700) and the three names, takes this
-// instance's lock and removes what instances no longer alive left there. A
-// folder that is not safely this user's own is refused with a message; the
-// names then stay empty and nothing is written there.
+// instance's lock and removes what instances no longer alive left there, and
+// sends ImageMagick's temporary files there too. A folder that is not safely
+// this user's own is left alone with a warning: the session goes on in a new
+// folder of a random name, only this instance's. False, with a warning that
+// names what does not work, when even that cannot be made; the names then
+// stay empty.
 bool TempNamenAnlegen();
 // Creates an empty file for this program's own use, refusing to follow or
 // reuse anything already at the path (a left-over file of ours is removed
 // first; a symbolic link is removed, never followed).
 bool TempDateiAnlegen(const QString& pfad);
 // Deletes this instance's temporary files and what instances no longer
-// alive left, and, when no other instance is alive, the folder.
+// alive left, and, when no other instance is alive, the folder; a folder
+// of a random name goes with all it holds.
 void TempAufraeumen();
 // This instance's share of the folder, for TempNamenAnlegen and
 // TempAufraeumen. Anmelden takes the instance's lock in TempVerzeichnis and
@@ -146,6 +150,12 @@ void TempSperreFreigeben();
 // ---- Shared helpers (Global.cpp; busy mode and icon lists:
 // GlobalHauptfenster.cpp) -------------------------------------------------
 constexpr int CSIDL_PERSONAL = 5;
+// Right after the application object is made (by the program, its tests,
+// benchmarks and fuzz targets): the toolkit has taken the C library's
+// locale from the environment, and the libraries that write and parse
+// numbers through it (ImageMagick drawing a metafile) need the decimal
+// point back. Numbers the user reads come from QLocale, which this leaves.
+void CZahlenformatSetzen();
 QString SpezialOrdnerPfad(int csidl);
 QString TempPfad();
 bool DateinameGueltig(const QString& text);

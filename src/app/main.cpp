@@ -32,6 +32,7 @@ int main(int argc, char** argv)
 {
     MagickEinrichten(argv[0], TempOrdnerPfad());
     QApplication anwendung(argc, argv);
+    CZahlenformatSetzen();
     // The user's locale decides number, date and currency formats.
     QLocale::setDefault(QLocale::system());
     QtTexteDeutsch(anwendung);

@@ -305,6 +305,22 @@ bool GearDekodieren(const QByteArray& daten, const QString& endung, TGearDokumen
     return MagickDekodieren(daten, hinweis, dok, fehler, fortschritt, hintergrund);
 }
 
+QStringList GearMagickLeseformate()
+{
+    return {QStringLiteral("CAL"), QStringLiteral("CUT"), QStringLiteral("DCX"), QStringLiteral("MAC"),
+            QStringLiteral("PBM"), QStringLiteral("PCD"), QStringLiteral("PCT"), QStringLiteral("PCX"),
+            QStringLiteral("PGM"), QStringLiteral("PNM"), QStringLiteral("PPM"), QStringLiteral("PSD"),
+            QStringLiteral("RAS"), QStringLiteral("SGI"), QStringLiteral("WMF"), QStringLiteral("WPG"),
+            QStringLiteral("XBM"), QStringLiteral("XWD")};
+}
+
+QStringList GearMagickSchreibformate()
+{
+    return {QStringLiteral("CAL"), QStringLiteral("DCX"), QStringLiteral("PBM"), QStringLiteral("PCT"),
+            QStringLiteral("PCX"), QStringLiteral("PSD"), QStringLiteral("RAS"), QStringLiteral("SGI"),
+            QStringLiteral("TGA"), QStringLiteral("XBM"), QStringLiteral("XWD")};
+}
+
 bool GearKannSchreiben(int speicherId)
 {
     switch (speicherId) {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <map>
 #include "GearSeite.h"
 
@@ -20,3 +21,10 @@ bool GearKodieren(const TGearSeite& seite, int speicherId, const std::map<int, i
 
 // True when GearKodieren has a coder for this save id.
 bool GearKannSchreiben(int speicherId);
+
+// The types (extensions of the format table's rows) whose files only
+// ImageMagick reads here, PCX and DCX pictures beyond black and white among
+// them, and those only it writes. Without a temporary folder for the
+// library these do not open or cannot be saved.
+QStringList GearMagickLeseformate();
+QStringList GearMagickSchreibformate();

@@ -597,7 +597,9 @@ bool PixelSpeicherReicht(const MagickCore::ImageInfo* vorlage, const QByteArray&
     return GearSpeicherNehmen(bytes, fehler);
 }
 
-// The program's private temporary folder, set once before any thread reads.
+// The program's private temporary folder. The program sets it again once
+// it has chosen its folder; reads on other threads may be under way then.
+std::mutex tempOrdnerSperre;
 QString magickTempOrdner;
 
 // ImageMagick puts temporary files (the bytes for a coder that reads no
@@ -606,12 +608,17 @@ QString magickTempOrdner;
 // nothing goes through the library then.
 bool MagickTempOrdnerBereit(QString& fehler)
 {
-    const QString grund = magickTempOrdner.isEmpty() ? QStringLiteral("Er ist nicht festgelegt.")
-                                                     : GearPrivatenOrdnerAnlegen(magickTempOrdner);
+    QString ordner;
+    {
+        const std::lock_guard<std::mutex> sperre(tempOrdnerSperre);
+        ordner = magickTempOrdner;
+    }
+    const QString grund = ordner.isEmpty() ? QStringLiteral("Er ist nicht festgelegt.")
+                                           : GearPrivatenOrdnerAnlegen(ordner);
     if (grund.isEmpty())
         return true;
     fehler = QStringLiteral("Der Ordner für temporäre Dateien „%1“ kann nicht sicher verwendet werden. %2")
-                 .arg(magickTempOrdner, grund);
+                 .arg(ordner, grund);
     return false;
 }
 
@@ -648,7 +655,8 @@ void MagickEinrichten(const char* programm, const QString& tempOrdner)
         // pictures would not open at all. A policy of our own, found first,
         // lifts only that cap: every block still comes through the hooks
         // above and is held to the budget of its read. The system's rules
-        // for coders, sizes and area stay in force.
+        // for coders, sizes and area stay in force, and so do those of the
+        // user's own folders in MAGICK_CONFIGURE_PATH, read after ours.
         QTemporaryDir ordner;
         const QByteArray vorher = qgetenv("MAGICK_CONFIGURE_PATH");
         QFile datei(ordner.filePath(QStringLiteral("policy.xml")));
@@ -657,7 +665,10 @@ void MagickEinrichten(const char* programm, const QString& tempOrdner)
             datei.write(QStringLiteral("<policymap>\n  <policy domain=\"resource\" name=\"memory\" value=\"%1\"/>\n</policymap>\n")
                             .arg(speicher).toUtf8());
             datei.close();
-            qputenv("MAGICK_CONFIGURE_PATH", QFile::encodeName(ordner.path()));
+            QByteArray pfad = QFile::encodeName(ordner.path());
+            if (!vorher.isEmpty())
+                pfad += ':' + vorher;
+            qputenv("MAGICK_CONFIGURE_PATH", pfad);
         }
         Magick::InitializeMagick(programm);
         if (vorher.isNull())
@@ -669,9 +680,16 @@ void MagickEinrichten(const char* programm, const QString& tempOrdner)
     // fails as a memory error, where it wrote gigabytes for seconds (and
     // left them when the process was ended).
     SetMagickResourceLimit(DiskResource, 0);
-    magickTempOrdner = tempOrdner;
+    MagickTempOrdnerSetzen(tempOrdner);
+}
+
+void MagickTempOrdnerSetzen(const QString& ordner)
+{
+    using namespace MagickCore;
+    const std::lock_guard<std::mutex> sperre(tempOrdnerSperre);
+    magickTempOrdner = ordner;
     ExceptionInfo* exc = AcquireExceptionInfo();
-    SetImageRegistry(StringRegistryType, "temporary-path", QFile::encodeName(tempOrdner).constData(), exc);
+    SetImageRegistry(StringRegistryType, "temporary-path", QFile::encodeName(ordner).constData(), exc);
     DestroyExceptionInfo(exc);
 }
 

@@ -13,6 +13,11 @@
 // folder (made when a read needs it). The program, its tests and the fuzz
 // targets all call this.
 void MagickEinrichten(const char* programm, const QString& tempOrdner);
+// Moves ImageMagick's temporary files to another private folder: the one
+// the program settles on for its session. One that is not safely this
+// user's own keeps every file away from the library (the read or write
+// fails and says why).
+void MagickTempOrdnerSetzen(const QString& ordner);
 
 // hinweis is the coder to try when the bytes' signature does not name one
 // (e.g. "PICT", "TGA"); the signature wins where ImageMagick knows it. Only

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMouseEvent>
-#include <QProcess>
 #include <QToolBar>
 #include <QLabel>
 #include <QScrollArea>
@@ -305,30 +304,10 @@ TEST_F(Anzeige, HandNurWennDasBildGroesserIstAlsDasPanel)
 
 namespace {
 
-// The checks of a scaled screen need QT_SCALE_FACTOR before the application
-// starts: this program runs the test again in a child with a factor of 2.
-bool ImKindSkaliertLaufen(const char* test)
-{
-    if (qEnvironmentVariable("QT_SCALE_FACTOR") == QLatin1String("2"))
-        return false;
-    QProcess kind;
-    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
-    umgebung.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    kind.setProcessEnvironment(umgebung);
-    kind.setProcessChannelMode(QProcess::MergedChannels);
-    kind.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + QLatin1String(test)});
-    const bool fertig = kind.waitForFinished(120000);
-    const QByteArray ausgabe = kind.readAll();
-    EXPECT_TRUE(fertig);
-    EXPECT_EQ(kind.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(kind.exitCode(), 0) << ausgabe.toStdString();
-    EXPECT_TRUE(ausgabe.contains("[  PASSED  ] 1 test")) << ausgabe.toStdString();
-    return true;
-}
-
 TEST_F(Anzeige, SkaliertZaehltDerZoomGeraetepixel)
 {
-    if (ImKindSkaliertLaufen("Anzeige.SkaliertZaehltDerZoomGeraetepixel"))
+    // A scaled screen needs QT_SCALE_FACTOR before the application starts.
+    if (ImKindLaufen("Anzeige.SkaliertZaehltDerZoomGeraetepixel", "QT_SCALE_FACTOR", QStringLiteral("2")))
         return;
     ASSERT_DOUBLE_EQ(Box()->devicePixelRatioF(), 2.0);
 

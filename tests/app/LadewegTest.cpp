@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <exiv2/exiv2.hpp>
 #include <gtest/gtest.h>
+#include <clocale>
+#include <cstring>
 #include "Einstellungen.h"
 #include "ExifDaten.h"
 #include "gear/Gear.h"
@@ -67,6 +69,47 @@ QByteArray Chunk(const QByteArray& typ, const QByteArray& inhalt)
     return b + inhalt;
 }
 
+// A placeable Windows metafile of 83 x 83 points at 72 per inch: a red
+// solid brush, a black pen three units wide, and an ellipse filling the
+// picture but for a margin of 5.
+QByteArray WmfKreis()
+{
+    QByteArray satz;
+    auto satzAnhaengen = [&satz](uint32_t funktion, std::initializer_list<uint32_t> woerter) {
+        GearLe32Anhaengen(satz, uint32_t(3 + woerter.size()));
+        GearLe16Anhaengen(satz, funktion);
+        for (const uint32_t w : woerter)
+            GearLe16Anhaengen(satz, w);
+    };
+    satzAnhaengen(0x020B, {0, 0});                     // window origin (y, x)
+    satzAnhaengen(0x020C, {83, 83});                   // window extent (y, x)
+    satzAnhaengen(0x02FC, {0, 0x00FF, 0x0000, 0});     // solid brush, colour 0x000000FF: red
+    satzAnhaengen(0x012D, {0});                        // select it
+    satzAnhaengen(0x02FA, {0, 3, 0, 0x0000, 0x0000});  // solid pen, width 3, black
+    satzAnhaengen(0x012D, {1});
+    satzAnhaengen(0x0418, {78, 78, 5, 5});             // ellipse: bottom, right, top, left
+    satzAnhaengen(0x0000, {});                         // end of file
+
+    QByteArray d;
+    GearLe32Anhaengen(d, 0x9AC6CDD7u);                 // placeable header
+    for (const uint32_t w : {0u, 0u, 0u, 83u, 83u, 72u})   // handle, bounds, units per inch
+        GearLe16Anhaengen(d, w);
+    GearLe32Anhaengen(d, 0);
+    uint32_t summe = 0;
+    for (int i = 0; i < d.size(); i += 2)
+        summe ^= GearLe16(reinterpret_cast<const uint8_t*>(d.constData()) + i);
+    GearLe16Anhaengen(d, summe);
+    // Metafile header: in memory, 9 words, version 3; size in words, two
+    // objects, the longest record (the pen) 8 words.
+    for (const uint32_t w : {1u, 9u, 0x0300u})
+        GearLe16Anhaengen(d, w);
+    GearLe32Anhaengen(d, uint32_t(9 + satz.size() / 2));
+    GearLe16Anhaengen(d, 2);
+    GearLe32Anhaengen(d, 8);
+    GearLe16Anhaengen(d, 0);
+    return d + satz;
+}
+
 class LadewegTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { HauptfensterFuerTestAnlegen(); }
@@ -89,6 +132,27 @@ protected:
         BildListe = {pfad};
         BildIndex = 0;
         f->BildAnzeigen();
+    }
+
+    // A picture in colour, and a file of it in a format that only
+    // ImageMagick reads and writes here (PSD 36, SGI 38).
+    static QImage MagickMuster()
+    {
+        QImage bild(24, 16, QImage::Format_RGB32);
+        for (int y = 0; y < bild.height(); ++y)
+            for (int x = 0; x < bild.width(); ++x)
+                bild.setPixel(x, y, qRgb(x * 10, y * 15, 255 - x * 5));
+        return bild;
+    }
+    QString MagickMusterSchreiben(const QString& name, int speicherId)
+    {
+        TGear g;
+        g.SetPicture(MagickMuster());
+        g.SetSaveFormat(speicherId);
+        const QString pfad = ordner + QLatin1Char('/') + name;
+        g.SaveImage(pfad);
+        EXPECT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
+        return pfad;
     }
 
     TfrmZelvanoMain* f = nullptr;
@@ -229,8 +293,14 @@ TEST_F(LadewegTest, Metadaten_NachSignaturNichtNachEndung)
     EXPECT_EQ(leser.FehlerText(), QStringLiteral("Dateiformat ohne Metadaten"));
 }
 
-TEST_F(LadewegTest, Temp_VerweisStattOrdnerBildWirdGezeigtNichtsDraussenBeruehrt)
+TEST_F(LadewegTest, Temp_VerweisStattOrdnerSitzungGehtInEinemZufallsordnerWeiter)
 {
+    // PSD and SGI only ImageMagick reads here, and it keeps its temporary
+    // files in the program's folder too.
+    const QImage bild = MagickMuster();
+    const QString psd = MagickMusterSchreiben(QStringLiteral("bild.psd"), 36);
+    const QString sgi = MagickMusterSchreiben(QStringLiteral("bild.sgi"), 38);
+
     // Another user planted a link where this user's folder belongs.
     const QString ziel = FrischerOrdner(QStringLiteral("fremdziel"));
     DateiSchreiben(ziel + QStringLiteral("/bleibt.txt"), QByteArray("unberuehrt"));
@@ -239,34 +309,82 @@ TEST_F(LadewegTest, Temp_VerweisStattOrdnerBildWirdGezeigtNichtsDraussenBeruehrt
     QString link = TempOrdnerPfad();
     link.chop(1);
     ASSERT_TRUE(QFile::link(ziel, link));
-    {
-        TMeldungsFaenger faenger;
-        EXPECT_FALSE(TempNamenAnlegen());
-        ASSERT_EQ(faenger.texte.size(), 1);
-        EXPECT_TRUE(faenger.texte.at(0).contains(QStringLiteral("symbolischer Verweis")));
-    }
-
-    // Pictures still show; undo steps are refused, not written through the link.
-    QImage bild(5, 4, QImage::Format_RGB32);
-    bild.fill(Qt::green);
-    const QString pfad = ordner + QStringLiteral("/gruen.png");
-    ASSERT_TRUE(bild.save(pfad));
     TMeldungsFaenger faenger;
-    Anzeigen(pfad);
-    EXPECT_EQ(f->OriginalBild.Width(), 5);
+    ASSERT_TRUE(TempNamenAnlegen());
+    ASSERT_EQ(faenger.texte.size(), 1);
+    const QString ersatz = TempVerzeichnis;
+    const QString text = faenger.texte.at(0);
+    EXPECT_TRUE(text.contains(QStringLiteral("symbolischer Verweis"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QDir::cleanPath(ersatz))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Bilder aller Formate und Rückgängig stehen wie gewohnt zur Verfügung")))
+        << text.toStdString();
+    EXPECT_NE(QFileInfo(ersatz).canonicalFilePath(), QFileInfo(ziel).canonicalFilePath());
+    faenger.texte.clear();
+
+    // Every format opens, and every edit can be undone.
     const int altMax = MaxRueck;
     MaxRueck = 10;
-    EXPECT_FALSE(RueckgaengigSpeichern(*f->Gear1, f->OriginalBild, BildFarbtiefe));
+    for (const QString& pfad : {psd, sgi}) {
+        SCOPED_TRACE(pfad.toStdString());
+        Anzeigen(pfad);
+        EXPECT_EQ(f->OriginalBild.Bild().convertToFormat(QImage::Format_RGB32), bild);
+        f->mBeaHorizontalExecute();
+        ASSERT_EQ(RueckgaengigAnzahl, 1);
+        EXPECT_NE(f->OriginalBild.Bild().convertToFormat(QImage::Format_RGB32), bild);
+        f->mBeaRueckgaengigExecute();
+        EXPECT_EQ(RueckgaengigAnzahl, 0);
+        EXPECT_EQ(f->OriginalBild.Bild().convertToFormat(QImage::Format_RGB32), bild);
+    }
     MaxRueck = altMax;
-    EXPECT_EQ(RueckgaengigAnzahl, 0);
+    EXPECT_TRUE(faenger.texte.isEmpty()) << faenger.texte.join(QLatin1Char('/')).toStdString();
     EXPECT_EQ(QDir(ziel).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{QStringLiteral("bleibt.txt")});
     EXPECT_EQ(DateiBytes(ziel + QStringLiteral("/bleibt.txt")), QByteArray("unberuehrt"));
 
+    // The folder of the session goes at the close; the link stays untouched.
     TempAufraeumen();
+    EXPECT_FALSE(QFileInfo::exists(ersatz));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
     QFile::remove(link);
+    ASSERT_TRUE(TempNamenAnlegen());
+}
+
+TEST_F(LadewegTest, Temp_OhneJedenOrdnerNenntDieWarnungWasNichtGeht)
+{
+    const QImage bild = MagickMuster();
+    const QString psd = MagickMusterSchreiben(QStringLiteral("bild.psd"), 36);
+    const QString png = ordner + QStringLiteral("/bild.png");
+    ASSERT_TRUE(bild.save(png));
+
+    // A temporary folder that is a file: neither the user's folder nor
+    // one in its place can be made.
+    TempAufraeumen();
+    const QByteArray altTemp = qgetenv("TMPDIR");
+    const QString keinOrdner = Datei(QStringLiteral("keinordner"), QByteArray("x"));
+    qputenv("TMPDIR", QFile::encodeName(keinOrdner));
+    TMeldungsFaenger faenger;
+    const bool angelegt = TempNamenAnlegen();
+    qputenv("TMPDIR", altTemp);
+    EXPECT_FALSE(angelegt);
+    ASSERT_EQ(faenger.texte.size(), 1);
+    const QString text = faenger.texte.at(0);
+    for (const char* teil : {"Rückgängig", "PSD", "SGI", "WMF", "PCX", "verlustfreie Drehen"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(teil))) << teil << ": " << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("PNG"))) << text.toStdString();
+    faenger.texte.clear();
+
+    Anzeigen(psd);
+    EXPECT_EQ(f->OriginalBild.Bild().convertToFormat(QImage::Format_RGB32),
+              FehlerBild().convertToFormat(QImage::Format_RGB32));
+    Anzeigen(png);
+    EXPECT_EQ(f->OriginalBild.Bild().convertToFormat(QImage::Format_RGB32), bild);
+    const int altMax = MaxRueck;
+    MaxRueck = 10;
+    EXPECT_FALSE(RueckgaengigSpeichern(*f->Gear1, f->OriginalBild, BildFarbtiefe));
+    MaxRueck = altMax;
     RueckgaengigLoeschen();   // the warning is given once per image
+
+    TempAufraeumen();
     ASSERT_TRUE(TempNamenAnlegen());
 }
 
@@ -379,4 +497,25 @@ TEST_F(LadewegTest, Speicher_ZuGrossesBildZeigtFehlerbildUndSagtWarum)
         EXPECT_EQ(f->OriginalBild.Bild(), FehlerBild()) << format;
         EXPECT_TRUE(faenger.texte.isEmpty()) << format;
     }
+}
+
+TEST_F(LadewegTest, Wmf_ZeigtSeineZeichnungUnterDeutschemGebietsschema)
+{
+    // The test program starts as the program does, under a German locale.
+    const char* zeit = std::setlocale(LC_TIME, nullptr);
+    ASSERT_TRUE(zeit && std::strncmp(zeit, "de_DE", 5) == 0) << (zeit ? zeit : "-");
+    TMeldungsFaenger faenger;
+    Anzeigen(Datei(QStringLiteral("kreis.wmf"), WmfKreis()));
+
+    const QImage bild = f->OriginalBild.Bild().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(bild.size(), QSize(83, 83));
+    EXPECT_EQ(bild.pixel(41, 41), qRgb(255, 0, 0));
+    EXPECT_EQ(bild.pixel(0, 0), qRgb(255, 255, 255));
+    // The outline: black on the middle row between the white corner and the red.
+    int schwarz = 0;
+    for (int x = 0; x < 41; ++x)
+        if (qRed(bild.pixel(x, 41)) < 40 && qGreen(bild.pixel(x, 41)) < 40 && qBlue(bild.pixel(x, 41)) < 40)
+            ++schwarz;
+    EXPECT_GE(schwarz, 1);
+    EXPECT_TRUE(faenger.texte.isEmpty()) << faenger.texte.join(QLatin1Char('/')).toStdString();
 }

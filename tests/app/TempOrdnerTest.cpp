@@ -530,7 +530,37 @@ TEST_F(TempOrdnerTest, Anlegen_NurFuerDenBenutzerSelbst)
     EXPECT_TRUE(GearOrdnerPruefen(TempVerzeichnis, ::getuid()).isEmpty());
 }
 
-TEST_F(TempOrdnerTest, Anlegen_VerweisAnStelleDesOrdnersWirdAbgelehnt)
+namespace {
+
+// A folder that is not safely the user's own is left as it is: the session
+// goes on in a new folder of a random name, only the user's, which holds
+// every name and this instance's lock.
+void ErsatzordnerErwarten(const QStringList& meldungen, const QString& abgelehnt, const QString& grund)
+{
+    ASSERT_EQ(meldungen.size(), 1);
+    const QString& text = meldungen.at(0);
+    EXPECT_TRUE(text.contains(abgelehnt)) << text.toStdString();
+    EXPECT_TRUE(text.contains(grund)) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("nicht möglich"))) << text.toStdString();
+    ASSERT_FALSE(TempVerzeichnis.isEmpty());
+    EXPECT_NE(OhneTrenner(TempVerzeichnis), OhneTrenner(abgelehnt));
+    EXPECT_TRUE(text.contains(OhneTrenner(TempVerzeichnis))) << text.toStdString();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^Zelvano-%1-\\w{6}/$").arg(::getuid()))
+                    .match(TempVerzeichnis.mid(TempPfad().size()))
+                    .hasMatch())
+        << TempVerzeichnis.toStdString();
+    EXPECT_TRUE(TempVerzeichnis.startsWith(TempPfad()));
+    EXPECT_EQ(Rechte(TempVerzeichnis), mode_t(0700));
+    EXPECT_TRUE(GearOrdnerPruefen(TempVerzeichnis, ::getuid()).isEmpty());
+    for (const QString& name : {RueckgaengigPrefix, TempBitmapDatei, TempOptiDatei})
+        EXPECT_TRUE(name.startsWith(TempVerzeichnis)) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(TempVerzeichnis + QString::number(QCoreApplication::applicationPid())
+                                  + QStringLiteral(".lock")));
+}
+
+}  // namespace
+
+TEST_F(TempOrdnerTest, Anlegen_VerweisAnStelleDesOrdnersWirdUmgangen)
 {
     const QString ziel = FrischerOrdner(QStringLiteral("verweisziel"));
     DateiSchreiben(ziel + QStringLiteral("/bleibt.txt"), QByteArray("unberuehrt"));
@@ -539,18 +569,19 @@ TEST_F(TempOrdnerTest, Anlegen_VerweisAnStelleDesOrdnersWirdAbgelehnt)
     ASSERT_TRUE(QFile::link(ziel, OhneTrenner(TempOrdnerPfad())));
 
     TMeldungsFaenger faenger;
-    EXPECT_FALSE(TempNamenAnlegen());
-    ASSERT_EQ(faenger.texte.size(), 1);
-    EXPECT_TRUE(faenger.texte.at(0).contains(QStringLiteral("symbolischer Verweis")));
-    EXPECT_TRUE(TempVerzeichnis.isEmpty());
-    EXPECT_TRUE(RueckgaengigPrefix.isEmpty());
+    EXPECT_TRUE(TempNamenAnlegen());
+    ErsatzordnerErwarten(faenger.texte, TempOrdnerPfad(), QStringLiteral("symbolischer Verweis"));
+    RueckgaengigAnzahl = 1;
+    DateiSchreiben(RueckgaengigPrefix + QStringLiteral("1"), QByteArray("BM1"));
+    const QString ersatz = TempVerzeichnis;
     TempAufraeumen();
+    EXPECT_FALSE(QFileInfo::exists(ersatz));
     EXPECT_EQ(Inhalt(ziel), vorher);
     EXPECT_TRUE(QFileInfo(OhneTrenner(TempOrdnerPfad())).isSymLink());
     QFile::remove(OhneTrenner(TempOrdnerPfad()));
 }
 
-TEST_F(TempOrdnerTest, Anlegen_OrdnerMitWeiterenRechtenWirdAbgelehnt)
+TEST_F(TempOrdnerTest, Anlegen_OrdnerMitWeiterenRechtenWirdUmgangen)
 {
     const QString ordner = OhneTrenner(TempOrdnerPfad());
     ASSERT_TRUE(QDir().mkpath(ordner));
@@ -559,16 +590,20 @@ TEST_F(TempOrdnerTest, Anlegen_OrdnerMitWeiterenRechtenWirdAbgelehnt)
     const auto vorher = Inhalt(ordner);
 
     TMeldungsFaenger faenger;
-    EXPECT_FALSE(TempNamenAnlegen());
-    ASSERT_EQ(faenger.texte.size(), 1);
-    EXPECT_TRUE(faenger.texte.at(0).contains(QStringLiteral("Andere Benutzer haben Zugriff")));
-    EXPECT_TRUE(faenger.texte.at(0).contains(ordner));
+    EXPECT_TRUE(TempNamenAnlegen());
+    ErsatzordnerErwarten(faenger.texte, ordner, QStringLiteral("Andere Benutzer haben Zugriff"));
+    // Another instance meets the same folder and takes a folder of its own.
+    const QString ersatz = TempVerzeichnis;
+    const qint64 pid = AndereInstanzStarten();
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(EigeneFensterZaehlen(), 0);
     TempAufraeumen();
+    EXPECT_FALSE(QFileInfo::exists(ersatz));
     EXPECT_EQ(Inhalt(ordner), vorher);
     EXPECT_EQ(Rechte(ordner), mode_t(0755));
 }
 
-TEST_F(TempOrdnerTest, Anlegen_FremderOrdnerWirdAbgelehnt)
+TEST_F(TempOrdnerTest, Anlegen_FremderOrdnerWirdUmgangen)
 {
     const QString ordner = OhneTrenner(TempOrdnerPfad());
     ASSERT_EQ(::mkdir(QFile::encodeName(ordner).constData(), 0700), 0);
@@ -578,10 +613,11 @@ TEST_F(TempOrdnerTest, Anlegen_FremderOrdnerWirdAbgelehnt)
     // A real foreign folder: the program must neither use nor change it.
     ASSERT_EQ(::chown(QFile::encodeName(ordner).constData(), 4711, 4711), 0);
     TMeldungsFaenger faenger;
-    EXPECT_FALSE(TempNamenAnlegen());
-    ASSERT_EQ(faenger.texte.size(), 1);
-    EXPECT_TRUE(faenger.texte.at(0).contains(QStringLiteral("anderen Benutzer")));
+    EXPECT_TRUE(TempNamenAnlegen());
+    ErsatzordnerErwarten(faenger.texte, ordner, QStringLiteral("anderen Benutzer"));
+    const QString ersatz = TempVerzeichnis;
     TempAufraeumen();
+    EXPECT_FALSE(QFileInfo::exists(ersatz));
     EXPECT_TRUE(Inhalt(ordner).isEmpty());
 }
 

@@ -9,6 +9,7 @@
 #include "gear/GearCodec.h"
 #include "gear/GearFax.h"
 #include "gear/GearHilfen.h"
+#include "gear/GearMagick.h"
 #include "gear/GearTiff.h"
 #include "gear/GearTestnaht.h"
 #include "pixelops/Sanitizer.h"
@@ -739,17 +740,25 @@ TEST(GearFormate, BrkLiestDieG3ZeilenHinterDemKopf)
 
 // ---- A sample of every readable row -------------------------------------
 
-TEST(GearFormate, JedeLesbareZeileLiestEinErzeugtesMuster)
+namespace {
+
+// Types of the readable rows that no coder here understands.
+const QStringList ohneBeschreibung = {"GX2", "ICA", "KFX", "LV"};
+// No program here writes these; they are read through ImageMagick alone.
+const QStringList ohneMuster = {"CUT", "WMF", "WPG"};
+
+// A file of each readable row's type but those above, by type: written by
+// our own writers, by ImageMagick or by other programs here; the rows no
+// coder understands get bytes of no format. EPS only where Ghostscript is.
+std::map<QString, QString> MusterDateien(const QString& ordner)
 {
-    if (!Vorhanden(QStringLiteral("convert")))
-        GTEST_SKIP() << "ImageMagick fehlt";
+    std::map<QString, QString> muster;
     FormatTabelleAufbauen();
-    const QString ordner = FrischerOrdner(QStringLiteral("muster"));
     const QImage bunt = Testbild24().copy(0, 0, 96, 64);
     const QImage sw = TestbildPalette(2).copy(0, 0, 96, 64);
     const QString png = ordner + QStringLiteral("/quelle.png"), pbm = ordner + QStringLiteral("/quelle.pbm");
-    ASSERT_TRUE(bunt.save(png));
-    ASSERT_TRUE(sw.convertToFormat(QImage::Format_Mono).save(pbm, "PBM"));
+    EXPECT_TRUE(bunt.save(png));
+    EXPECT_TRUE(sw.convertToFormat(QImage::Format_Mono).save(pbm, "PBM"));
     // Save ids of our own writers, by type.
     const std::map<QString, int> eigene = {
         {"BMP", 2}, {"CAL", 4}, {"G3", 196634}, {"G4", 262170}, {"CLP", 5}, {"DCX", 8}, {"GIF", 14}, {"IFF", 18},
@@ -758,15 +767,11 @@ TEST(GearFormate, JedeLesbareZeileLiestEinErzeugtesMuster)
     const std::map<QString, QStringList> magick = {{"ICO", {png, "ico:%1"}}, {"PGM", {png, "pgm:%1"}},
                                                    {"PNM", {png, "pnm:%1"}}, {"PPM", {png, "ppm:%1"}},
                                                    {"PCD", {png, "pcd:%1"}}};
-    const QStringList ohneBeschreibung = {"GX2", "ICA", "KFX", "LV"};
-    // No program here writes these; they are read through ImageMagick alone.
-    const QStringList ohneMuster = {"CUT", "WMF", "WPG"};
-    std::set<QString> gelesen;
     for (const QString& zeile : FormatTabelle) {
         if (zeile.size() < 22 || zeile[21] != QLatin1Char('L'))
             continue;
         const QString typ = zeile.left(3).trimmed();
-        if (gelesen.count(typ) || ohneMuster.contains(typ))
+        if (muster.count(typ) || ohneMuster.contains(typ))
             continue;
         SCOPED_TRACE(typ.toStdString());
         const QString pfad = ordner + QStringLiteral("/muster.") + typ.toLower();
@@ -778,9 +783,9 @@ TEST(GearFormate, JedeLesbareZeileLiestEinErzeugtesMuster)
                              : bunt);
             g.SetSaveFormat(it->second);
             g.SaveImage(pfad);
-            ASSERT_EQ(g.ErrCount(), 0);
+            EXPECT_EQ(g.ErrCount(), 0);
         } else if (const auto m = magick.find(typ); m != magick.end()) {
-            ASSERT_EQ(QProcess::execute(QStringLiteral("convert"), {m->second[0], m->second[1].arg(pfad)}), 0);
+            EXPECT_EQ(QProcess::execute(QStringLiteral("convert"), {m->second[0], m->second[1].arg(pfad)}), 0);
         } else if (typ == QLatin1String("MAC")) {
             DateiSchreiben(pfad, Ausgabe(QStringLiteral("pbmtomacp"), {pbm}));
         } else if (typ == QLatin1String("IMG")) {
@@ -791,35 +796,82 @@ TEST(GearFormate, JedeLesbareZeileLiestEinErzeugtesMuster)
                                QStringLiteral("import sys; from PIL import Image; Image.open(sys.argv[1]).save(sys.argv[2], 'MSP')"),
                                pbm, pfad});
         } else if (typ == QLatin1String("EPS")) {
+            if (!Vorhanden(QStringLiteral("gs")))
+                continue;
             DateiSchreiben(pfad, "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 30 20\n0 0 1 setrgbcolor 0 0 30 20 rectfill\n");
         } else if (typ == QLatin1String("BRK")) {
             TGear g;
             g.SetPicture(sw);
             g.SetSaveFormat(196634);
             QByteArray g3;
-            ASSERT_TRUE(g.SaveToBytes(g3));
+            EXPECT_TRUE(g.SaveToBytes(g3));
             DateiSchreiben(pfad, QByteArray(128, '\0') + g3);
         } else if (ohneBeschreibung.contains(typ)) {
             DateiSchreiben(pfad, QByteArray(64, '\x11'));
-            TGear l;
-            l.LoadImage(pfad);
-            EXPECT_GT(l.ErrCount(), 0);
-            EXPECT_TRUE(l.LetzterFehler().contains(QStringLiteral("kann nicht gelesen werden")));
-            gelesen.insert(typ);
-            continue;
         } else {
             ADD_FAILURE() << "kein Muster";
             continue;
         }
-        if (typ == QLatin1String("EPS") && !Vorhanden(QStringLiteral("gs")))
-            continue;
+        muster[typ] = pfad;
+    }
+    return muster;
+}
+
+} // namespace
+
+TEST(GearFormate, JedeLesbareZeileLiestEinErzeugtesMuster)
+{
+    if (!Vorhanden(QStringLiteral("convert")))
+        GTEST_SKIP() << "ImageMagick fehlt";
+    const auto muster = MusterDateien(FrischerOrdner(QStringLiteral("muster")));
+    for (const auto& [typ, pfad] : muster) {
+        SCOPED_TRACE(typ.toStdString());
         TGear l;
         l.LoadImage(pfad);
+        if (ohneBeschreibung.contains(typ)) {
+            EXPECT_GT(l.ErrCount(), 0);
+            EXPECT_TRUE(l.LetzterFehler().contains(QStringLiteral("kann nicht gelesen werden")));
+            continue;
+        }
         EXPECT_EQ(l.ErrCount(), 0) << l.LetzterFehler().toStdString();
         EXPECT_GT(l.ImageWidth(), 0);
-        gelesen.insert(typ);
     }
-    EXPECT_EQ(gelesen.size(), size_t(39 - ohneMuster.size()));
+    EXPECT_EQ(muster.size() + (Vorhanden(QStringLiteral("gs")) ? 0 : 1), size_t(39 - ohneMuster.size()));
+}
+
+TEST(GearFormate, OhneMagickOrdnerFehlenGenauDieGenanntenFormate)
+{
+    // The start-up warning names these when no temporary folder can be had.
+    if (!Vorhanden(QStringLiteral("convert")))
+        GTEST_SKIP() << "ImageMagick fehlt";
+    const QString ordner = FrischerOrdner(QStringLiteral("ohnemagick"));
+    const auto muster = MusterDateien(ordner);
+    const QImage bunt = Testbild24().copy(0, 0, 96, 64);
+    // ImageMagick's folder for its temporary files is a file.
+    DateiSchreiben(ordner + QStringLiteral("/keinordner"), QByteArray("x"));
+    MagickTempOrdnerSetzen(ordner + QStringLiteral("/keinordner"));
+    for (const auto& [typ, pfad] : muster) {
+        if (ohneBeschreibung.contains(typ))
+            continue;
+        SCOPED_TRACE(typ.toStdString());
+        TGear l;
+        EXPECT_EQ(!LadeGearBild(l, pfad), GearMagickLeseformate().contains(typ)) << l.LetzterFehler().toStdString();
+    }
+    for (const QString& zeile : FormatTabelle) {
+        const QString schluessel = FormatSchluessel(zeile);
+        const int id = FormatSpeicherId(schluessel);
+        if (id == 0 || !GearKannSchreiben(id))
+            continue;
+        const QString typ = zeile.left(3).trimmed();
+        SCOPED_TRACE(schluessel.toStdString());
+        TGear g;
+        g.SetPicture(bunt);
+        FormatFarbtiefeVorbereiten(g, schluessel);
+        g.SetSaveFormat(id);
+        QByteArray aus;
+        EXPECT_EQ(!g.SaveToBytes(aus), GearMagickSchreibformate().contains(typ)) << g.LetzterFehler().toStdString();
+    }
+    MagickTempOrdnerSetzen(TempOrdnerPfad());
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QRegularExpression>
 #include <array>
@@ -786,6 +787,52 @@ TEST(KaputteDateien, GrossesBildDerBibliothekOeffnetOhnePlattenspeicher)
     EXPECT_EQ(b.pixel(10, 5990), qRgb(200, 30, 40));
     EXPECT_EQ(b.pixel(5990, 10), qRgb(10, 120, 250));
     EXPECT_TRUE(MagickDateien().isEmpty());
+}
+
+TEST(KaputteDateien, RichtlinieDesBenutzersGiltNebenDerEigenen)
+{
+    // A user's policy in the folder MAGICK_CONFIGURE_PATH names forbids the
+    // PCX coder. The library reads its policies once, when it starts: the
+    // program runs again with the variable set.
+    if (!ImTestKind()) {
+        const QString ordner = FrischerOrdner(QStringLiteral("richtlinie"));
+        DateiSchreiben(ordner + QStringLiteral("/policy.xml"),
+                       "<policymap>\n  <policy domain=\"coder\" rights=\"none\" pattern=\"PCX\"/>\n</policymap>\n");
+        // A 24-bit PCX, which only ImageMagick reads here; without the
+        // policy it opens.
+        QImage bunt(40, 30, QImage::Format_RGB888);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                bunt.setPixel(x, y, qRgb(x * 6, y * 8, 200));
+        TGear schreiber;
+        schreiber.SetPicture(bunt);
+        schreiber.SetSaveFormat(31);
+        const QString pcx = ordner + QStringLiteral("/bunt.pcx");
+        schreiber.SaveImage(pcx);
+        const QByteArray kopf = DateiBytes(pcx).left(128);
+        ASSERT_EQ(kopf.size(), 128);
+        ASSERT_EQ(int(kopf[3]) * int(kopf[65]), 24);
+        TGear leser;
+        leser.LoadImage(pcx);
+        ASSERT_EQ(leser.ErrCount(), 0) << leser.LetzterFehler().toStdString();
+        ASSERT_EQ(leser.Picture().pixel(39, 29), qRgb(234, 232, 200));
+        ImKindLaufen("KaputteDateien.RichtlinieDesBenutzersGiltNebenDerEigenen", "MAGICK_CONFIGURE_PATH", ordner);
+        return;
+    }
+    // The user's value is back in place for whatever the program starts.
+    const QString ordner = qEnvironmentVariable("MAGICK_CONFIGURE_PATH");
+    ASSERT_TRUE(QFileInfo::exists(ordner + QStringLiteral("/policy.xml"))) << ordner.toStdString();
+    TGear g;
+    EXPECT_FALSE(LadeGearBild(g, ordner + QStringLiteral("/bunt.pcx")));
+    EXPECT_EQ(g.LetzterFehler(), QStringLiteral("Diese PCX-Variante wird nicht unterstützt."));
+    EXPECT_EQ(g.Picture().convertToFormat(QImage::Format_RGB32), FehlerBild().convertToFormat(QImage::Format_RGB32));
+    // The program's own policy is read as well: a picture beyond the
+    // system's cap on the library's memory still opens.
+    const QString sgi = FrischerOrdner(QStringLiteral("grossessgi")) + QStringLiteral("/gross.sgi");
+    DateiSchreiben(sgi, SgiZweiHaelften(6000, 6000, qRgb(200, 30, 40), qRgb(10, 120, 250)));
+    g.LoadImage(sgi);
+    EXPECT_EQ(g.ErrCount(), 0) << g.LetzterFehler().toStdString();
+    EXPECT_EQ(g.ImageWidth(), 6000);
 }
 
 // One of ImageMagick's parallel loops, as its filters and coders run them:
