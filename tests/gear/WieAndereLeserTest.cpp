@@ -288,8 +288,9 @@ TEST(WieAndereLeser, DcxSeitenWerdenErstBeimZeigenGelesen)
     pruefen(1023);
     getrusage(RUSAGE_SELF, &nachher);
     // A few pages at most were held at once (AddressSanitizer keeps freed
-    // blocks for a while).
-    EXPECT_LT(nachher.ru_maxrss - vorher.ru_maxrss, 128 * 1024);   // KB
+    // blocks for a while; ThreadSanitizer's shadow of what is touched counts
+    // several times over).
+    EXPECT_LT(nachher.ru_maxrss - vorher.ru_maxrss, (ZELVANO_TSAN ? 512 : 128) * 1024);   // KB
 }
 
 TEST(WieAndereLeser, Pcx1BitGespeichertZeigtJederLeserGleich)
