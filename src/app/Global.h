@@ -136,6 +136,10 @@ bool TempDateiAnlegen(const QString& pfad);
 // alive left, and, when no other instance is alive, the folder; a folder
 // of a random name goes with all it holds.
 void TempAufraeumen();
+// Whether no living instance uses the folder ordner of the temporary files
+// (one of a random name that a killed instance left): no lock in it is held
+// and no file of a running instance without a lock is there.
+bool TempOrdnerVerlassen(const QString& ordner);
 // This instance's share of the folder, for TempNamenAnlegen and
 // TempAufraeumen. Anmelden takes the instance's lock in TempVerzeichnis and
 // removes what an earlier process with the same id and instances no longer

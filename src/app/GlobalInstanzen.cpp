@@ -123,15 +123,15 @@ static bool ProzessLebt(qint64 pid)
 // working files, locks), never a file of a living one. This instance's own
 // files are left alone. andereLeben (when given) says whether any other
 // instance lives, also one that holds no lock.
-static int InstanzenPruefen(bool* andereLeben = nullptr)
+static int InstanzenPruefen(bool* andereLeben = nullptr, const QString& pfad = TempVerzeichnis)
 {
     if (andereLeben)
         *andereLeben = false;
     // Without a folder of our own there is nobody to count, and a foreign
     // folder's files are never removed.
-    if (TempVerzeichnis.isEmpty())
+    if (pfad.isEmpty())
         return 0;
-    const QDir ordner(TempVerzeichnis);
+    const QDir ordner(pfad);
     if (!ordner.exists())
         return 0;
 
@@ -251,4 +251,18 @@ int TempInstanzAbmelden()
     const int andere = InstanzenPruefen();
     TempSperreFreigeben();
     return andere;
+}
+
+bool TempOrdnerVerlassen(const QString& ordner)
+{
+    // A folder just made holds no lock yet: it is given a minute.
+    struct stat st;
+    const QByteArray name = QFile::encodeName(ordner);
+    if (::lstat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        return false;
+    if (QDir(ordner).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        return qint64(::time(nullptr)) - qint64(st.st_mtime) >= 60;
+    bool andereLeben = false;
+    InstanzenPruefen(&andereLeben, ordner);
+    return !andereLeben;
 }

@@ -59,13 +59,19 @@ static QString Aufzaehlung(const QStringList& teile)
 // made in place of the user's folder.
 static bool ersatzOrdner = false;
 
+// The names of the folders of a random name: "Zelvano-<uid>-" and six
+// characters.
+static QString ErsatzPraefix()
+{
+    return QStringLiteral("Zelvano-") + QString::number(qulonglong(::getuid())) + QLatin1Char('-');
+}
+
 // A new folder of a random name, mode 0700, in place of the user's folder:
 // nobody can have planted it. Empty with the reason in grund when none can
 // be made.
 static QString ErsatzOrdnerAnlegen(QString& grund)
 {
-    QByteArray muster = QFile::encodeName(TempPfad() + QStringLiteral("Zelvano-")
-                                          + QString::number(qulonglong(::getuid())) + QStringLiteral("-XXXXXX"));
+    QByteArray muster = QFile::encodeName(TempPfad() + ErsatzPraefix() + QStringLiteral("XXXXXX"));
     if (!::mkdtemp(muster.data())) {
         grund = QString::fromLocal8Bit(std::strerror(errno));
         return {};
@@ -76,6 +82,22 @@ static QString ErsatzOrdnerAnlegen(QString& grund)
         return ordner;
     ::rmdir(muster.constData());
     return {};
+}
+
+// Folders of a random name that instances killed before their close left
+// behind: only the user's own (no link, mode 0700) are judged, and they go
+// with all they hold.
+static void VerlasseneErsatzordnerLoeschen()
+{
+    const QDir temp(TempPfad());
+    const QStringList namen = temp.entryList({ErsatzPraefix() + QStringLiteral("??????")},
+                                             QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : namen) {
+        const QString ordner = MitTrenner(temp.filePath(name));
+        if (ordner != TempVerzeichnis && GearOrdnerPruefen(ordner, uint(::getuid())).isEmpty()
+            && TempOrdnerVerlassen(ordner))
+            QDir(ordner).removeRecursively();
+    }
 }
 
 bool TempNamenAnlegen()
@@ -142,6 +164,7 @@ bool TempNamenAnlegen()
     TempOptiDatei = TempVerzeichnis + TempEigenerName(QString::number(Zeitnummer()) + QStringLiteral("Opti"));
 
     TempInstanzAnmelden();
+    VerlasseneErsatzordnerLoeschen();
     return true;
 }
 

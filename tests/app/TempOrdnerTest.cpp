@@ -603,6 +603,52 @@ TEST_F(TempOrdnerTest, Anlegen_OrdnerMitWeiterenRechtenWirdUmgangen)
     EXPECT_EQ(Rechte(ordner), mode_t(0755));
 }
 
+// The folders of a random name that instances took in place of the user's.
+QStringList Ersatzordner()
+{
+    return QDir(TempPfad()).entryList({QStringLiteral("Zelvano-%1-??????").arg(::getuid())},
+                                      QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+TEST_F(TempOrdnerTest, GetoeteteInstanz_IhrErsatzordnerGehtBeimNaechstenStart)
+{
+    // The user's folder is not safe: every instance works in a folder of a
+    // random name, which its close removes. A killed one leaves it behind
+    // with its undo steps; the next start removes it, never the folder of
+    // an instance still running.
+    const QString ordner = OhneTrenner(TempOrdnerPfad());
+    ASSERT_TRUE(QDir().mkpath(ordner));
+    ASSERT_EQ(::chmod(QFile::encodeName(ordner).constData(), 0755), 0);
+    const QStringList vorher = Ersatzordner();
+
+    TInstanz getoetet, lebend;
+    ASSERT_TRUE(getoetet.Starten(BildAnlegen(QStringLiteral("getoetet.png"), 3)));
+    ASSERT_EQ(getoetet.Befehl("horizontal").schritte, 1);
+    QStringList neu = Ersatzordner();
+    for (const QString& alt : vorher)
+        neu.removeAll(alt);
+    ASSERT_EQ(neu.size(), 1);
+    const QString verlassen = TempPfad() + neu.first();
+    getoetet.Toeten();
+    ASSERT_FALSE(Dateien(verlassen).isEmpty());
+    ASSERT_TRUE(lebend.Starten(BildAnlegen(QStringLiteral("lebend.png"), 4)));
+    ASSERT_EQ(lebend.Befehl("horizontal").schritte, 1);
+    neu = Ersatzordner();
+    for (const QString& alt : vorher + QStringList{QFileInfo(verlassen).fileName()})
+        neu.removeAll(alt);
+    ASSERT_EQ(neu.size(), 1);
+    const QString benutzt = TempPfad() + neu.first();
+
+    TMeldungsFaenger faenger;
+    ASSERT_TRUE(TempNamenAnlegen());
+    EXPECT_FALSE(QFileInfo::exists(verlassen));
+    EXPECT_FALSE(Dateien(benutzt).isEmpty());
+    EXPECT_EQ(lebend.Befehl("rueckgaengig").schritte, 0);
+    lebend.Befehl("ende");
+    ASSERT_TRUE(lebend.Beendet());
+    EXPECT_FALSE(QFileInfo::exists(benutzt));
+}
+
 TEST_F(TempOrdnerTest, Anlegen_FremderOrdnerWirdUmgangen)
 {
     const QString ordner = OhneTrenner(TempOrdnerPfad());
