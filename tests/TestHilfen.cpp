@@ -2,6 +2,7 @@
 #include "Einstellungen.h"
 #include "ZelvanoMain.h"
 #include "Testnaht.h"
+#include "gear/GearHilfen.h"
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -48,19 +49,15 @@ void DateiSchreiben(const QString& pfad, const QByteArray& daten)
 
 QByteArray PngMitRiesigemBlock(const char* typ)
 {
-    const auto be32 = [](QByteArray& d, quint32 v) {
-        for (int k = 3; k >= 0; --k)
-            d.append(char(v >> (8 * k)));
-    };
     QByteArray d("\x89PNG\r\n\x1a\n", 8);
     QByteArray ihdr("IHDR");
-    be32(ihdr, 16);
-    be32(ihdr, 16);
+    GearBe32Anhaengen(ihdr, 16);
+    GearBe32Anhaengen(ihdr, 16);
     ihdr.append("\x08\x02\x00\x00\x00", 5);   // 8-bit RGB
-    be32(d, 13);
+    GearBe32Anhaengen(d, 13);
     d += ihdr;
-    be32(d, quint32(crc32(0, reinterpret_cast<const Bytef*>(ihdr.constData()), uInt(ihdr.size()))));
-    be32(d, 0x3FFFFFFF);
+    GearBe32Anhaengen(d, uint32_t(crc32(0, reinterpret_cast<const Bytef*>(ihdr.constData()), uInt(ihdr.size()))));
+    GearBe32Anhaengen(d, 0x3FFFFFFF);
     d.append(typ, 4);
     d.append("Comment\0abcdefgh", 16);
     return d;

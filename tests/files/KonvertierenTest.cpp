@@ -433,13 +433,8 @@ TEST_F(KonvertierenTest, Quellordner_SeitenUndTransparenzDerQuelleWerdenGenannt)
 {
     const QString tif = quellen + QStringLiteral("/seiten.tif");
     ASSERT_TRUE(MehrseitenTiff(tif, {qRgb(200, 0, 0), qRgb(0, 200, 0), qRgb(0, 0, 200)}));
-    std::vector<TGifTeil> teile;
-    for (uint8_t i = 0; i < 4; ++i) {
-        teile.push_back(Flaeche(0, 0, 8, 8, i));
-        teile.back().verzoegerung = 10;
-    }
     const QString gif = quellen + QStringLiteral("/film.gif");
-    DateiSchreiben(gif, Gif(8, 8, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)}, teile));
+    DateiSchreiben(gif, VierBilderGif());
     QImage durchsichtig(20, 10, QImage::Format_ARGB32);
     durchsichtig.fill(qRgba(0, 0, 255, 0));
     const QString png = quellen + QStringLiteral("/durch.png");

@@ -930,13 +930,8 @@ TEST_F(SpeichernTest, Ueberschreiben_MehrseitigesTiffFragtNeinLaesstJaSchreibtDi
 // which no row writes, is reached through a link.
 TEST_F(SpeichernTest, Ueberschreiben_AnimationUndIconNennenIhreEinzelbilder)
 {
-    std::vector<TGifTeil> teile;
-    for (uint8_t i = 0; i < 4; ++i) {
-        teile.push_back(Flaeche(0, 0, 8, 8, i));
-        teile.back().verzoegerung = 10;
-    }
     const QString gif = ordner + QStringLiteral("/film.gif");
-    DateiSchreiben(gif, Gif(8, 8, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)}, teile));
+    DateiSchreiben(gif, VierBilderGif());
     const QString ico = ordner + QStringLiteral("/symbol.ico"), verweis = ordner + QStringLiteral("/symbol.png");
     DateiSchreiben(ico, IconMitEintraegen({qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255)}));
     ASSERT_TRUE(QFile::link(ico, verweis));

@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QString>
 #include <tiffio.h>
+#include "gear/GearHilfen.h"
+#include "../gear/GifMuster.h"
 #include <vector>
 
 // A TIFF of as many 24 x 16 pages as farben, each page filled with its colour.
@@ -40,8 +42,6 @@ inline bool MehrseitenTiff(const QString& pfad, const QList<QRgb>& farben)
 // An icon file with one opaque 16 x 16 PNG entry per colour.
 inline QByteArray IconMitEintraegen(const QList<QRgb>& farben)
 {
-    auto le16 = [](QByteArray& d, int v) { d.append(char(v & 255)).append(char(v >> 8)); };
-    auto le32 = [&le16](QByteArray& d, qint64 v) { le16(d, int(v & 0xFFFF)); le16(d, int(v >> 16)); };
     QList<QByteArray> bilder;
     for (const QRgb farbe : farben) {
         QImage bild(16, 16, QImage::Format_RGB32);
@@ -52,21 +52,33 @@ inline QByteArray IconMitEintraegen(const QList<QRgb>& farben)
         bilder << puffer.data();
     }
     QByteArray d;
-    le16(d, 0);
-    le16(d, 1);
-    le16(d, int(farben.size()));
+    GearLe16Anhaengen(d, 0);
+    GearLe16Anhaengen(d, 1);
+    GearLe16Anhaengen(d, uint32_t(farben.size()));
     qint64 ab = 6 + 16 * farben.size();
     for (const QByteArray& png : bilder) {
         d.append(char(16)).append(char(16)).append(char(0)).append(char(0));
-        le16(d, 1);
-        le16(d, 32);
-        le32(d, png.size());
-        le32(d, ab);
+        GearLe16Anhaengen(d, 1);
+        GearLe16Anhaengen(d, 32);
+        GearLe32Anhaengen(d, uint32_t(png.size()));
+        GearLe32Anhaengen(d, uint32_t(ab));
         ab += png.size();
     }
     for (const QByteArray& png : bilder)
         d += png;
     return d;
+}
+
+// An 8 x 8 animation of four frames, red, green, blue and yellow, each
+// shown for a tenth of a second.
+inline QByteArray VierBilderGif()
+{
+    std::vector<TGifTeil> teile;
+    for (uint8_t i = 0; i < 4; ++i) {
+        teile.push_back(Flaeche(0, 0, 8, 8, i));
+        teile.back().verzoegerung = 10;
+    }
+    return Gif(8, 8, {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)}, teile);
 }
 
 // How many pages (frames) ImageMagick finds in a file.

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QRgb>
 #include <cstdint>
+#include "gear/GearHilfen.h"
 
 // Windows icons built byte by byte: one bitmap entry of 8 x 4 with its AND
 // mask. The left half is masked out over green pixels (the colours are
@@ -10,8 +11,8 @@
 
 inline void IcoLe(QByteArray& d, int i, uint32_t v, int n)
 {
-    for (int k = 0; k < n; ++k)
-        d[i + k] = char(v >> (8 * k));
+    auto* p = reinterpret_cast<uint8_t*>(d.data()) + i;
+    n == 2 ? GearLe16Setzen(p, v) : GearLe32Setzen(p, v);
 }
 
 // bits: 4 (a 16-colour palette), 24 or 32; kopf: the size of the entry's
